@@ -1,0 +1,67 @@
+#include "app/cli.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace gf {
+
+const char* usageText() {
+  return "usage:\n"
+         "  goblin-floor [--scene NAME] [--windowed | --fullscreen] [--save-dir DIR] [--seed N] [--log]\n"
+         "  goblin-floor --headless [--scene NAME] [--script FILE | --script -] [--fps N]\n"
+         "               [--frames N] [--save-dir DIR] [--seed N] [--dump FILE] [--screenshot FILE.png] [--log]\n"
+         "  goblin-floor --help | --version\n"
+         "  (--scenes-dir DIR reads scenes from another folder, such as test fixtures)\n";
+}
+
+namespace {
+long long number(const std::string& opt, const std::string& v, long long lo, long long hi) {
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(v.c_str(), &end, 10);
+  if (v.empty() || *end || errno || n < lo || n > hi)
+    throw UsageError(opt + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                     ", not '" + v + "'");
+  return n;
+}
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  bool windowFlag = false;
+  std::vector<std::string> headlessOnly;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1] != "-"))
+        throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") cl.help = true;
+    else if (a == "--version") cl.version = true;
+    else if (a == "--headless") cl.headless = true;
+    else if (a == "--windowed" || a == "--fullscreen") {
+      if (windowFlag) throw UsageError("--windowed and --fullscreen go one at a time");
+      windowFlag = true;
+      cl.fullscreen = a == "--fullscreen";
+    } else if (a == "--scene") cl.run.game.scene = value();
+    else if (a == "--save-dir") cl.run.game.saveDir = value();
+    else if (a == "--scenes-dir") cl.run.game.scenesDir = value();
+    else if (a == "--seed") cl.run.game.seed = static_cast<std::uint64_t>(number(a, value(), 0, 4294967295LL));
+    else if (a == "--log") cl.run.game.log = true;
+    else if (a == "--script") { cl.run.script = value(); headlessOnly.push_back(a); }
+    else if (a == "--fps") { cl.run.fps = static_cast<int>(number(a, value(), 1, 1000)); headlessOnly.push_back(a); }
+    else if (a == "--frames") { cl.run.frames = static_cast<int>(number(a, value(), 0, 100000000)); headlessOnly.push_back(a); }
+    else if (a == "--dump") { cl.run.dump = value(); headlessOnly.push_back(a); }
+    else if (a == "--screenshot") {
+      cl.run.screenshot = value();
+      const std::string& s = *cl.run.screenshot;
+      if (s.size() < 5 || s.substr(s.size() - 4) != ".png") throw UsageError("--screenshot wants a FILE.png");
+    } else throw UsageError("unknown option '" + a + "'");
+  }
+  if (!cl.headless && !headlessOnly.empty()) throw UsageError(headlessOnly.front() + " goes with --headless");
+  if (cl.headless && windowFlag) throw UsageError("--windowed and --fullscreen do not go with --headless");
+  return cl;
+}
+
+}  // namespace gf

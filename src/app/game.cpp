@@ -1,0 +1,128 @@
+#include "app/game.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/registry.h"
+
+#ifndef GF_DATA_DIR
+#define GF_DATA_DIR "."
+#endif
+
+namespace gf {
+
+namespace fs = std::filesystem;
+
+std::string dataDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const fs::path& candidate : {exe.parent_path(), exe.parent_path() / "../share/goblin-floor"})
+      if (fs::is_directory(candidate / "scenes", ec) && fs::is_directory(candidate / "assets", ec))
+        return candidate.lexically_normal().string();
+  }
+  return GF_DATA_DIR;
+}
+
+std::string defaultSaveDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/goblin-floor";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/goblin-floor";
+  return ".goblin-floor";
+}
+
+FileStoreBackend::FileStoreBackend(std::string dir) : dir_(std::move(dir)), path_(dir_ + "/progress.json") {}
+
+std::optional<std::string> FileStoreBackend::read() {
+  std::error_code ec;
+  if (!fs::exists(path_, ec)) return std::nullopt;
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) throw std::runtime_error(std::strerror(errno));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool FileStoreBackend::write(const std::string& content) {
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  const std::string tmp = path_ + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || ::rename(tmp.c_str(), path_.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string FileStoreBackend::keepAside() {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::error_code ec;
+  for (int n = 0;; ++n) {
+    const std::string aside = path_ + ".damaged-" + stamp + (n ? "-" + std::to_string(n) : "");
+    if (fs::exists(aside, ec)) continue;
+    fs::rename(path_, aside, ec);
+    return ec ? path_ + " (could not be renamed: " + ec.message() + ")" : aside;
+  }
+}
+
+WorldConfig makeWorldConfig(const GameOptions& opts) {
+  WorldConfig c;
+  const std::string root = dataDir();
+  c.scenesDir = opts.scenesDir.empty() ? root + "/scenes" : opts.scenesDir;
+  c.assetsDir = root + "/assets";
+  return c;
+}
+
+Game::Game(const GameOptions& opts)
+    : options(opts),
+      storage(opts.saveDir.empty() ? defaultSaveDir() : opts.saveDir),
+      store(storage, log) {
+  log.setEcho(opts.log);
+  store.load();
+  world = std::make_unique<World>(makeWorldConfig(options), log, store);
+  if (opts.seed) world->random().reseed(*opts.seed);
+  world->loadSceneNow(opts.scene.value_or(kFirstScene));
+}
+
+Game::~Game() {
+  world.reset();
+  store.save();
+}
+
+void Game::restart(const std::optional<std::string>& scene) {
+  store.save();
+  world.reset();
+  Registry::instance().resetStatics();
+  store.load();
+  world = std::make_unique<World>(makeWorldConfig(options), log, store);
+  if (options.seed) world->random().reseed(*options.seed);
+  world->loadSceneNow(scene.value_or(kFirstScene));
+}
+
+}  // namespace gf

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/world.h"
+
+namespace gf {
+
+// The scene a fresh start of the game opens on.
+inline constexpr const char* kFirstScene = "Taberna_LVL1";
+
+// Where the game's own files are: scenes/ and assets/.
+std::string dataDir();
+// Where the progress store lives by default (XDG on Linux).
+std::string defaultSaveDir();
+
+// The progress file on disk: read whole, written atomically, a damaged one kept
+// aside under a new name.
+class FileStoreBackend : public StoreBackend {
+ public:
+  explicit FileStoreBackend(std::string dir);
+  std::string describe() const override { return path_; }
+  std::optional<std::string> read() override;
+  bool write(const std::string& content) override;
+  std::string keepAside() override;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_, path_;
+};
+
+struct GameOptions {
+  std::optional<std::string> scene;
+  std::string saveDir;
+  std::string scenesDir;  // another scenes folder (test fixtures)
+  std::optional<std::uint64_t> seed;
+  bool log = false;
+};
+
+// Everything one run of the game owns, in the order it must be torn down.
+struct Game {
+  explicit Game(const GameOptions& opts);
+  ~Game();
+  // A fresh start: statics back to their start values, a new world on `scene`
+  // (or the first scene), the store read again.
+  void restart(const std::optional<std::string>& scene);
+
+  GameOptions options;
+  Log log;
+  FileStoreBackend storage;
+  Store store;
+  std::unique_ptr<World> world;
+};
+
+WorldConfig makeWorldConfig(const GameOptions& opts);
+
+}  // namespace gf

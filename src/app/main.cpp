@@ -1,0 +1,28 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/frontend.h"
+#include "app/runner.h"
+
+int main(int argc, char** argv) {
+  using namespace gf;
+  CommandLine cl;
+  try {
+    cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    std::cerr << "goblin-floor: " << e.what() << "\n" << usageText();
+    return 2;
+  }
+  if (cl.help) {
+    std::cout << "Goblin Floor: run the floor of a goblin eatery.\n" << usageText();
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "goblin-floor " << GF_VERSION << "\n";
+    return 0;
+  }
+  if (cl.headless) return runHeadless(cl.run, std::cout, std::cerr, screenshotter());
+  return runDesktop(cl);
+}

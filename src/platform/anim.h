@@ -1,0 +1,67 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace gf {
+
+// One keyframe track: time in seconds and up to four values, linear in between,
+// the last key held.
+struct AnimTrack {
+  struct Key {
+    float t = 0;
+    float v[4]{};
+  };
+  std::vector<Key> keys;
+  bool empty() const { return keys.empty(); }
+  void sample(float t, float* out, int n) const;
+};
+
+struct AnimState {
+  std::string name;
+  std::vector<std::string> frames;  // image paths relative to assets/
+  float fps = 8;
+  bool loop = true;
+  bool flipX = false, flipY = false;
+  AnimTrack offset, scale, alpha, tint;
+  float length() const;
+};
+
+struct AnimSet {
+  std::string source;
+  std::string defaultState;
+  std::map<std::string, AnimState> states;
+};
+
+struct AnimError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What an animation shows at a given moment.
+struct AnimPose {
+  std::string image;
+  bool flipX = false, flipY = false;
+  float offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1, alpha = 1;
+  Color tint;
+};
+
+AnimPose poseAt(const AnimState& state, float t);
+
+// Animation files are read once and shared by every player that uses them.
+class AnimLibrary {
+ public:
+  explicit AnimLibrary(std::string assetsDir) : dir_(std::move(assetsDir)) {}
+  // Throws AnimError naming the file and the field.
+  std::shared_ptr<const AnimSet> load(const std::string& relPath);
+  const std::string& assetsDir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::map<std::string, std::shared_ptr<const AnimSet>> cache_;
+};
+
+}  // namespace gf

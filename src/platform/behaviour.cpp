@@ -1,0 +1,61 @@
+#include "platform/behaviour.h"
+
+#include "platform/world.h"
+
+namespace gf {
+
+bool Behaviour::isLive() const {
+  return enabled() && !removed() && object().activeInHierarchy() && !object().destroyed();
+}
+World& Behaviour::world() const { return object().world(); }
+float Behaviour::dt() const { return world().dt(); }
+float Behaviour::timeScale() const { return world().timeScale(); }
+void Behaviour::setTimeScale(float s) const { world().setTimeScale(s); }
+GameObject* Behaviour::find(std::string_view name) const { return world().find(name); }
+std::vector<GameObject*> Behaviour::findAllWithTag(std::string_view tag) const { return world().findAllWithTag(tag); }
+void Behaviour::invoke(const std::string& op, float delay) { world().invoke(*this, op, delay); }
+GameObject* Behaviour::clone(ObjRef templ, Vec3 pos, float rotation) const {
+  GameObject* src = templ.get();
+  return src ? world().clone(*src, pos, rotation) : nullptr;
+}
+void Behaviour::destroy(GameObject* obj) const { world().destroy(obj); }
+void Behaviour::markPersistent(GameObject* obj) const { world().markPersistent(obj); }
+void Behaviour::removeSelf() { world().removeComponent(this); }
+void Behaviour::log(std::string_view line) const { world().log().write(line); }
+Store& Behaviour::store() const { return world().store(); }
+int Behaviour::randomRange(int lo, int hi) const { return world().random().range(lo, hi); }
+bool Behaviour::pointerHeld() const { return world().input().held(); }
+Vec3 Behaviour::pointerScreen() const { return world().input().screen(); }
+Vec3 Behaviour::screenToWorld(Vec3 s) const { return world().camera().screenToWorld(s); }
+std::string Behaviour::activeScene() const { return world().sceneName(); }
+void Behaviour::loadScene(const std::string& name) const { world().loadScene(name); }
+void Behaviour::loadSceneAsync(const std::string& name) const { world().loadSceneAsync(name); }
+void Behaviour::quit() const { world().requestQuit(); }
+
+void play(const CompRef<AudioSource>& a) {
+  if (auto* s = a.get()) s->play();
+}
+void pause(const CompRef<AudioSource>& a) {
+  if (auto* s = a.get()) s->pause();
+}
+void stop(const CompRef<AudioSource>& a) {
+  if (auto* s = a.get()) s->stop();
+}
+void setAudioEnabled(const CompRef<AudioSource>& a, bool on) {
+  if (auto* s = a.get()) s->setEnabled(on);
+}
+bool audioEnabled(const CompRef<AudioSource>& a) {
+  auto* s = a.get();
+  return s && s->enabled();
+}
+void playState(const CompRef<AnimationPlayer>& p, const std::string& state) {
+  if (auto* a = p.get()) a->play(state);
+}
+void setText(const CompRef<Text>& t, const std::string& s) {
+  if (auto* x = t.get()) x->text = s;
+}
+void setTextColor(const CompRef<Text>& t, Color c) {
+  if (auto* x = t.get()) x->color = c;
+}
+
+}  // namespace gf

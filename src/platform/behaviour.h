@@ -1,0 +1,86 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+
+namespace gf {
+
+class World;
+class Store;
+
+// What a contact or trigger event tells each side.
+struct Contact {
+  GameObject& other;
+  ShapeKind otherShape;
+  Collider& otherCollider;
+  Collider& ownCollider;
+};
+
+// Game logic attached to a scene object. The world calls the steps; the helpers
+// below are what a behaviour usually needs from the engine.
+class Behaviour : public Component {
+ public:
+  virtual void onCreated() {}
+  virtual void onStart() {}
+  virtual void onUpdate() {}
+  virtual void onContactBegin(const Contact&) {}
+  virtual void onContactStay(const Contact&) {}
+  virtual void onContactEnd(const Contact&) {}
+  virtual void onTriggerBegin(const Contact&) {}
+  virtual void onTriggerStay(const Contact&) {}
+  virtual void onTriggerEnd(const Contact&) {}
+  virtual void onPointerDown() {}
+  virtual void onPointerDrag() {}
+  virtual void onPointerUp() {}
+
+  bool createdStep() const { return created_; }
+  bool startedStep() const { return started_; }
+  // Enabled and on an object active in the hierarchy: the engine calls it.
+  bool isLive() const;
+
+ protected:
+  World& world() const;
+  GameObject& self() const { return object(); }
+  float dt() const;
+  float timeScale() const;
+  void setTimeScale(float s) const;
+  GameObject* find(std::string_view name) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // Runs one of this behaviour's operations after `delay` seconds of scaled time.
+  void invoke(const std::string& op, float delay);
+  GameObject* clone(ObjRef templ, Vec3 pos, float rotation) const;
+  void destroy(GameObject* obj) const;
+  void markPersistent(GameObject* obj) const;
+  void removeSelf();
+  void log(std::string_view line) const;
+  Store& store() const;
+  int randomRange(int lo, int hi) const;
+  bool pointerHeld() const;
+  Vec3 pointerScreen() const;
+  Vec3 screenToWorld(Vec3 screen) const;  // screen x, y and a depth in z
+  std::string activeScene() const;
+  void loadScene(const std::string& name) const;
+  void loadSceneAsync(const std::string& name) const;
+  void quit() const;
+
+ private:
+  friend class World;
+  bool created_ = false;
+  bool started_ = false;
+};
+
+// Shortcuts that do nothing on a missing component.
+void play(const CompRef<AudioSource>& a);
+void pause(const CompRef<AudioSource>& a);
+void stop(const CompRef<AudioSource>& a);
+void setAudioEnabled(const CompRef<AudioSource>& a, bool on);
+bool audioEnabled(const CompRef<AudioSource>& a);
+void playState(const CompRef<AnimationPlayer>& p, const std::string& state);
+void setText(const CompRef<Text>& t, const std::string& s);
+void setTextColor(const CompRef<Text>& t, Color c);
+
+}  // namespace gf

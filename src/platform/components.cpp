@@ -1,0 +1,168 @@
+#include "platform/components.h"
+
+#include <algorithm>
+
+#include "platform/world.h"
+
+namespace gf {
+
+namespace {
+constexpr float kTouch = 1e-4f;  // touching edges count, whatever the rounding
+}
+
+const char* shapeName(ShapeKind k) { return k == ShapeKind::Box ? "box" : "sphere"; }
+
+bool overlaps(const Collider& a, const Collider& b) {
+  const Vec3 ca = a.center(), cb = b.center();
+  const float dx = std::abs(ca.x - cb.x), dy = std::abs(ca.y - cb.y);
+  if (a.shape() == ShapeKind::Box && b.shape() == ShapeKind::Box)
+    return dx <= a.halfX() + b.halfX() + kTouch && dy <= a.halfY() + b.halfY() + kTouch;
+  if (a.shape() == ShapeKind::Sphere && b.shape() == ShapeKind::Sphere) {
+    const float r = a.halfX() + b.halfX() + kTouch;
+    return dx * dx + dy * dy <= r * r;
+  }
+  const Collider& box = a.shape() == ShapeKind::Box ? a : b;
+  const Collider& ball = a.shape() == ShapeKind::Box ? b : a;
+  // Distance from the circle's centre to the nearest point of the box.
+  const float ex = std::max(0.0f, dx - box.halfX()), ey = std::max(0.0f, dy - box.halfY());
+  const float r = ball.halfX() + kTouch;
+  return ex * ex + ey * ey <= r * r;
+}
+
+bool containsPoint(const Collider& c, float x, float y) {
+  const Vec3 cc = c.center();
+  const float dx = std::abs(x - cc.x), dy = std::abs(y - cc.y);
+  if (c.shape() == ShapeKind::Box) return dx <= c.halfX() && dy <= c.halfY();
+  return dx * dx + dy * dy <= c.halfX() * c.halfX();
+}
+
+void BoxCollider::bind(ClassBinder<BoxCollider>& b) {
+  b.field<bool>("trigger", &BoxCollider::trigger).field<Vec3>("offset", &BoxCollider::offset).field("half", &BoxCollider::half);
+}
+void SphereCollider::bind(ClassBinder<SphereCollider>& b) {
+  b.field<bool>("trigger", &SphereCollider::trigger)
+      .field<Vec3>("offset", &SphereCollider::offset)
+      .field("radius", &SphereCollider::radius);
+}
+
+void Sprite::bind(ClassBinder<Sprite>& b) {
+  b.field("image", &Sprite::image)
+      .field("shape", &Sprite::shape)
+      .field("color", &Sprite::color)
+      .field("size", &Sprite::size)
+      .field("order", &Sprite::order)
+      .field("flipX", &Sprite::flipX);
+}
+
+void AnimationPlayer::bind(ClassBinder<AnimationPlayer>& b) {
+  b.field("anim", &AnimationPlayer::anim).field("state", &AnimationPlayer::state);
+}
+
+const AnimState* AnimationPlayer::current() const {
+  if (!set) return nullptr;
+  auto it = set->states.find(state);
+  return it == set->states.end() ? nullptr : &it->second;
+}
+
+void AnimationPlayer::play(const std::string& name) {
+  if (name == state) return;
+  if (!hasState(name)) {
+    if (warned_.insert(name).second)
+      object().world().log().write("animation '" + name + "' is not a state of " +
+                                   (anim.empty() ? std::string("this player") : anim) + " on '" +
+                                   object().path() + "'");
+    return;
+  }
+  state = name;
+  time = 0;
+}
+
+void AudioSource::bind(ClassBinder<AudioSource>& b) {
+  b.field("clip", &AudioSource::clip)
+      .field("loop", &AudioSource::loop)
+      .field("playOnEnable", &AudioSource::playOnEnable)
+      .field("volume", &AudioSource::volume);
+}
+
+void AudioSource::play() {
+  if (!enabled() || !object().activeInHierarchy()) return;
+  state_ = AudioState::Playing;
+  position_ = 0;
+  ++plays_;
+}
+
+void AudioSource::pause() {
+  if (state_ == AudioState::Playing) state_ = AudioState::Paused;
+}
+
+void AudioSource::stop() {
+  state_ = AudioState::Stopped;
+  position_ = 0;
+}
+
+const char* AudioSource::stateName() const {
+  if (!enabled()) return "disabled";
+  switch (state_) {
+    case AudioState::Playing: return "playing";
+    case AudioState::Paused: return "paused";
+    case AudioState::Stopped: return "stopped";
+  }
+  return "stopped";
+}
+
+void AudioSource::advance(float realDt) {
+  if (state_ != AudioState::Playing) return;
+  position_ += realDt;
+  if (length > 0 && position_ >= length) {
+    if (loop) position_ = std::fmod(position_, length);
+    else stop();
+  }
+}
+
+void AudioSource::enabledChanged() {
+  if (!enabled()) stop();
+  else if (playOnEnable) play();
+}
+
+void AudioSource::activationChanged(bool active) {
+  if (!active) stop();
+  else if (playOnEnable && enabled()) play();
+}
+
+void UIRect::bind(ClassBinder<UIRect>& b) {
+  b.field("x", &UIRect::x).field("y", &UIRect::y).field("w", &UIRect::w).field("h", &UIRect::h).field("blocks", &UIRect::blocks);
+}
+
+Rect UIRect::canvasRect() const {
+  float ox = 0, oy = 0;
+  for (GameObject* p = object().parent(); p; p = p->parent())
+    if (auto* r = p->get<UIRect>()) {
+      const Rect pr = r->canvasRect();
+      ox = pr.x;
+      oy = pr.y;
+      break;
+    }
+  return {ox + x, oy + y, w, h};
+}
+
+void Text::bind(ClassBinder<Text>& b) {
+  b.field("text", &Text::text).field("color", &Text::color).field("size", &Text::size).field("align", &Text::align);
+}
+
+void Image::bind(ClassBinder<Image>& b) { b.field("image", &Image::image).field("color", &Image::color); }
+
+void Button::bind(ClassBinder<Button>& b) {
+  b.field("pressable", &Button::pressable).field("bindings", &Button::bindings);
+}
+
+GF_REGISTER(BoxCollider, "BoxCollider");
+GF_REGISTER(SphereCollider, "SphereCollider");
+GF_REGISTER(Sprite, "Sprite");
+GF_REGISTER(AnimationPlayer, "AnimationPlayer");
+GF_REGISTER(AudioSource, "AudioSource");
+GF_REGISTER(UIRect, "UIRect");
+GF_REGISTER(Text, "Text");
+GF_REGISTER(Image, "Image");
+GF_REGISTER(Button, "Button");
+
+}  // namespace gf

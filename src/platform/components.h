@@ -1,0 +1,165 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/anim.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+
+namespace gf {
+
+enum class ShapeKind { Box, Sphere };
+const char* shapeName(ShapeKind k);
+
+// Box or circle in the plane, solid or trigger. Colliders are axis-aligned.
+class Collider : public Component {
+ public:
+  bool trigger = false;
+  Vec3 offset;
+  virtual ShapeKind shape() const = 0;
+  Vec3 center() const { return object().position() + offset; }
+  // Half extents of the bounding box.
+  virtual float halfX() const = 0;
+  virtual float halfY() const = 0;
+};
+
+class BoxCollider : public Collider {
+ public:
+  static void bind(ClassBinder<BoxCollider>& b);
+  Vec3 half{0.5f, 0.5f, 0.5f};
+  ShapeKind shape() const override { return ShapeKind::Box; }
+  float halfX() const override { return half.x; }
+  float halfY() const override { return half.y; }
+};
+
+class SphereCollider : public Collider {
+ public:
+  static void bind(ClassBinder<SphereCollider>& b);
+  float radius = 0.5f;
+  ShapeKind shape() const override { return ShapeKind::Sphere; }
+  float halfX() const override { return radius; }
+  float halfY() const override { return radius; }
+};
+
+bool overlaps(const Collider& a, const Collider& b);
+bool containsPoint(const Collider& c, float x, float y);
+
+// A picture in the world: an SVG of assets/ or a plain shape, drawn by order.
+class Sprite : public Component {
+ public:
+  static void bind(ClassBinder<Sprite>& b);
+  std::string image;          // path under assets/, empty for a shape
+  std::string shape = "rect"; // "rect" or "circle" when there is no image
+  Color color;
+  Vec3 size{1, 1, 0};         // world units
+  std::int32_t order = 0;
+  bool flipX = false;
+};
+
+class AnimationPlayer : public Component {
+ public:
+  static void bind(ClassBinder<AnimationPlayer>& b);
+  std::string anim;  // animation file under assets/
+  std::string state;
+  float time = 0;    // seconds into the state
+  std::shared_ptr<const AnimSet> set;
+
+  // Playing the state that is already playing leaves it playing; an unknown
+  // state keeps the current one and is logged once.
+  void play(const std::string& name);
+  bool hasState(const std::string& name) const { return set && set->states.count(name); }
+  const AnimState* current() const;
+  void advance(float dt) { time += dt; }
+
+ private:
+  std::set<std::string> warned_;
+};
+
+enum class AudioState { Stopped, Playing, Paused };
+
+class AudioSource : public Component {
+ public:
+  static void bind(ClassBinder<AudioSource>& b);
+  std::string clip;
+  bool loop = false;
+  bool playOnEnable = false;
+  float volume = 1;
+
+  void play();   // from the start; a disabled source plays nothing
+  void pause();
+  void stop();
+  AudioState state() const { return state_; }
+  const char* stateName() const;
+  float position() const { return position_; }
+  // Length of the clip in seconds, 0 when unknown (then only stop ends it).
+  float length = 0;
+  // The sound device reads this to restart a voice when play() was called again.
+  std::uint64_t playCount() const { return plays_; }
+  void advance(float realDt);
+
+ protected:
+  void enabledChanged() override;
+  void activationChanged(bool active) override;
+
+ private:
+  AudioState state_ = AudioState::Stopped;
+  float position_ = 0;
+  std::uint64_t plays_ = 0;
+};
+
+// Place of a UI element on the 1280 x 720 canvas, relative to the parent's
+// element (or to the canvas). Elements that block take presses.
+class UIRect : public Component {
+ public:
+  static void bind(ClassBinder<UIRect>& b);
+  float x = 0, y = 0, w = 100, h = 100;
+  bool blocks = false;
+  Rect canvasRect() const;
+};
+
+class Text : public Component {
+ public:
+  static void bind(ClassBinder<Text>& b);
+  std::string text;
+  Color color;
+  float size = 32;
+  std::string align = "center";  // "left", "center", "right"
+};
+
+class Image : public Component {
+ public:
+  static void bind(ClassBinder<Image>& b);
+  std::string image;
+  Color color;
+};
+
+class Button : public Component {
+ public:
+  static void bind(ClassBinder<Button>& b);
+  bool pressable = true;
+  Bindings bindings;
+  bool pressed = false;  // held down by the pointer right now (for its look)
+};
+
+inline constexpr float kCanvasWidth = 1280;
+inline constexpr float kCanvasHeight = 720;
+
+#define GF_COMPONENT_KIND(T)                       \
+  template <>                                      \
+  struct ComponentKind<T> {                        \
+    static constexpr const char* name = #T;        \
+  };
+GF_COMPONENT_KIND(Collider)
+GF_COMPONENT_KIND(BoxCollider)
+GF_COMPONENT_KIND(SphereCollider)
+GF_COMPONENT_KIND(Sprite)
+GF_COMPONENT_KIND(AnimationPlayer)
+GF_COMPONENT_KIND(AudioSource)
+GF_COMPONENT_KIND(UIRect)
+GF_COMPONENT_KIND(Text)
+GF_COMPONENT_KIND(Image)
+GF_COMPONENT_KIND(Button)
+#undef GF_COMPONENT_KIND
+
+}  // namespace gf

@@ -1,0 +1,47 @@
+#pragma once
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/value.h"
+
+namespace gf {
+
+// One pointer for mouse and touch, in canvas coordinates (1280 x 720, y down).
+class Input {
+ public:
+  struct Event {
+    enum Kind { Down, Move, Up } kind;
+    float x, y;
+  };
+  void pointerDown(float x, float y) { events_.push_back({Event::Down, x, y}); }
+  void pointerMove(float x, float y) { events_.push_back({Event::Move, x, y}); }
+  void pointerUp(float x, float y) { events_.push_back({Event::Up, x, y}); }
+
+  bool held() const { return held_; }
+  Vec3 screen() const { return {x_, y_, 0}; }
+
+ private:
+  friend class World;
+  std::vector<Event> events_;
+  bool held_ = false;
+  float x_ = 0, y_ = 0;
+  ObjRef pressedButton_;
+  ObjRef pressedObject_;
+  bool pressedThisFrame_ = false;
+};
+
+// Orthographic camera looking down at the plane z = 0.
+struct Camera {
+  float centerX = 0, centerY = 0, z = -10;
+  float halfHeight = 6;  // world units from the centre to the top edge
+  float unitsPerPixel() const { return 2 * halfHeight / 720.0f; }
+  // Screen x, y in canvas pixels and a depth in z; depth only moves z.
+  Vec3 screenToWorld(Vec3 s) const {
+    return {centerX + (s.x - 640.0f) * unitsPerPixel(), centerY - (s.y - 360.0f) * unitsPerPixel(), z + s.z};
+  }
+  Vec3 worldToScreen(Vec3 w) const {
+    return {640.0f + (w.x - centerX) / unitsPerPixel(), 360.0f - (w.y - centerY) / unitsPerPixel(), w.z - z};
+  }
+};
+
+}  // namespace gf

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gf {
+
+// Diagnostic lines with the frame they were written in. Quiet unless echo is on;
+// the runner and tests read every line back.
+class Log {
+ public:
+  void write(std::string_view text);
+  void setFrame(std::int64_t frame) { frame_ = frame; }
+  void setEcho(bool on) { echo_ = on; }
+  bool echo() const { return echo_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  // Lines as written, without the frame prefix.
+  const std::vector<std::string>& texts() const { return texts_; }
+  void clear();
+
+ private:
+  std::int64_t frame_ = 0;
+  bool echo_ = false;
+  std::vector<std::string> lines_;
+  std::vector<std::string> texts_;
+};
+
+}  // namespace gf

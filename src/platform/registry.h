@@ -1,0 +1,199 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/value.h"
+
+namespace gf {
+
+// A field that names a template to clone: a template of the scene data or, once
+// a behaviour stores one there, a live object.
+class TemplateRef : public ObjRef {
+ public:
+  using ObjRef::ObjRef;
+  TemplateRef(ObjRef r) : ObjRef(r) {}  // NOLINT
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldType type;
+  std::string componentKind;  // for Component fields: what the referenced object must carry
+  std::function<bool(const Component&)> isKind;
+  std::function<Value(const Component&)> get;
+  std::function<void(Component&, const Value&)> set;
+};
+
+struct OpInfo {
+  std::string name;
+  std::function<void(Component&)> run;
+};
+
+struct ClassInfo {
+  std::string name;
+  bool behaviour = false;
+  int order = 0;  // execution order: lower runs first within a phase
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+
+  const FieldInfo* field(std::string_view n) const;
+  const OpInfo* op(std::string_view n) const;
+};
+
+struct StaticInfo {
+  std::string name;  // "Class.field"
+  FieldType type;
+  std::function<Value()> get;
+  std::function<void(const Value&)> set;
+  Value initial;
+};
+
+// Every component class, bound once by name: scene data, dumps, buttons, delayed
+// calls and scripts all go through this one table.
+class Registry {
+ public:
+  static Registry& instance();
+  void add(std::unique_ptr<ClassInfo> info, std::type_index type);
+  const ClassInfo* find(std::string_view name) const;
+  const ClassInfo* find(std::type_index type) const;
+  const std::vector<const ClassInfo*>& classes() const { return ordered_; }
+
+  void addStatic(StaticInfo s);
+  const StaticInfo* findStatic(std::string_view name) const;
+  const std::vector<StaticInfo>& statics() const { return statics_; }
+  // Puts every registered static back to its process-start value.
+  void resetStatics();
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
+  std::vector<const ClassInfo*> ordered_;
+  std::map<std::type_index, const ClassInfo*> byType_;
+  std::vector<StaticInfo> statics_;
+};
+
+template <class M>
+struct FieldTraits;
+#define GF_FIELD_TRAIT(CppType, Kind)                                    \
+  template <>                                                            \
+  struct FieldTraits<CppType> {                                          \
+    static constexpr FieldType type = FieldType::Kind;                   \
+    static Value toValue(const CppType& v) { return Value(v); }          \
+    static void fromValue(CppType& m, const Value& v) {                  \
+      if (auto* p = std::get_if<CppType>(&v)) m = *p;                    \
+    }                                                                    \
+  };
+GF_FIELD_TRAIT(bool, Bool)
+GF_FIELD_TRAIT(std::int32_t, Int)
+GF_FIELD_TRAIT(float, Float)
+GF_FIELD_TRAIT(std::string, String)
+GF_FIELD_TRAIT(Vec3, Vec3)
+GF_FIELD_TRAIT(Color, Color)
+GF_FIELD_TRAIT(ObjRef, Object)
+GF_FIELD_TRAIT(ObjList, ObjectList)
+GF_FIELD_TRAIT(Bindings, BindingList)
+GF_FIELD_TRAIT(std::vector<std::string>, StringList)
+#undef GF_FIELD_TRAIT
+
+template <>
+struct FieldTraits<TemplateRef> {
+  static constexpr FieldType type = FieldType::Template;
+  static Value toValue(const TemplateRef& v) { return Value(static_cast<ObjRef>(v)); }
+  static void fromValue(TemplateRef& m, const Value& v) {
+    if (auto* p = std::get_if<ObjRef>(&v)) m = *p;
+  }
+};
+
+template <class T>
+struct FieldTraits<CompRef<T>> {
+  static constexpr FieldType type = FieldType::Component;
+  static Value toValue(const CompRef<T>& v) { return Value(v.object()); }
+  static void fromValue(CompRef<T>& m, const Value& v) {
+    if (auto* p = std::get_if<ObjRef>(&v)) m = CompRef<T>(*p);
+  }
+};
+
+template <class T>
+struct ComponentKind;  // name of what a CompRef<T> wants, set next to each component
+
+template <class C>
+class ClassBinder {
+ public:
+  ClassBinder(ClassInfo& info, std::string prefix) : info_(info), prefix_(std::move(prefix)) {}
+
+  template <class M>
+  ClassBinder& field(const char* name, M C::*member) {
+    using Traits = FieldTraits<M>;
+    FieldInfo f;
+    f.name = name;
+    f.type = Traits::type;
+    f.get = [member](const Component& c) { return Traits::toValue(static_cast<const C&>(c).*member); };
+    f.set = [member](Component& c, const Value& v) { Traits::fromValue(static_cast<C&>(c).*member, v); };
+    if constexpr (Traits::type == FieldType::Component) {
+      using T = decltype((std::declval<M>().get()));
+      using Comp = std::remove_pointer_t<std::remove_reference_t<T>>;
+      f.componentKind = ComponentKind<Comp>::name;
+      f.isKind = [](const Component& c) { return dynamic_cast<const Comp*>(&c) != nullptr; };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  ClassBinder& op(const char* name, void (C::*fn)()) {
+    info_.ops.push_back({name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
+
+  ClassBinder& order(int o) {
+    info_.order = o;
+    return *this;
+  }
+
+  // A process-wide value owned by this class, registered with its current
+  // (process-start) value.
+  template <class M>
+  ClassBinder& statik(const char* name, M* var) {
+    using Traits = FieldTraits<M>;
+    StaticInfo s;
+    s.name = prefix_ + "." + name;
+    s.type = Traits::type;
+    s.get = [var] { return Traits::toValue(*var); };
+    s.set = [var](const Value& v) { Traits::fromValue(*var, v); };
+    s.initial = Traits::toValue(*var);
+    Registry::instance().addStatic(std::move(s));
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+  std::string prefix_;
+};
+
+class Behaviour;
+
+template <class C>
+bool registerClass(const char* name) {
+  auto info = std::make_unique<ClassInfo>();
+  info->name = name;
+  info->behaviour = std::is_base_of_v<Behaviour, C>;
+  info->create = [] { return std::unique_ptr<Component>(new C()); };
+  ClassBinder<C> binder(*info, name);
+  C::bind(binder);
+  Registry::instance().add(std::move(info), std::type_index(typeid(C)));
+  return true;
+}
+
+#define GF_CAT_(a, b) a##b
+#define GF_CAT(a, b) GF_CAT_(a, b)
+// Registers a component class under the game's name for it; put it in the
+// class's .cpp after the definitions of its statics.
+#define GF_REGISTER(Class, Name) \
+  [[maybe_unused]] static const bool GF_CAT(gf_registered_, __COUNTER__) = ::gf::registerClass<Class>(Name)
+
+}  // namespace gf

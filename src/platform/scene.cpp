@@ -1,0 +1,632 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "platform/anim.h"
+#include "platform/components.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace gf {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string composeMessage(const std::string& file, int line, const std::string& obj, const std::string& field,
+                           const std::string& what) {
+  std::string m = file;
+  if (line > 0) m += ":" + std::to_string(line);
+  m += ": ";
+  if (!obj.empty()) m += "object '" + obj + "': ";
+  if (!field.empty()) m += "field '" + field + "': ";
+  return m + what;
+}
+
+int lineAtByte(const std::string& text, std::size_t byte) {
+  byte = std::min(byte, text.size());
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
+}
+
+bool safeName(const std::string& n) {
+  if (n.empty()) return false;
+  return std::all_of(n.begin(), n.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-' || c >= 0x80;
+  });
+}
+
+}  // namespace
+
+SceneError::SceneError(std::string f, int ln, std::string obj, std::string fld, const std::string& what)
+    : std::runtime_error(composeMessage(f, ln, obj, fld, what)),
+      file(std::move(f)), objectPath(std::move(obj)), field(std::move(fld)), line(ln) {}
+
+void SceneLibrary::index() {
+  if (indexed_) return;
+  indexed_ = true;
+  std::error_code ec;
+  if (!fs::is_directory(dir_, ec)) return;
+  for (auto it = fs::recursive_directory_iterator(dir_, ec); it != fs::recursive_directory_iterator(); ++it) {
+    const auto& p = it->path();
+    if (it->is_directory() && p.filename() == "templates") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && p.extension() == ".json") byName_.emplace(p.stem().string(), p.string());
+  }
+}
+
+std::optional<std::string> SceneLibrary::pathOf(const std::string& name) {
+  index();
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> SceneLibrary::names() {
+  index();
+  std::vector<std::string> out;
+  for (auto& [k, v] : byName_) out.push_back(k);
+  return out;
+}
+
+const std::string& SceneLibrary::text(const std::string& path) {
+  if (auto it = texts_.find(path); it != texts_.end()) return it->second;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SceneError(path, 0, "", "", "cannot open the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return texts_.emplace(path, ss.str()).first->second;
+}
+
+const json& SceneLibrary::file(const std::string& path) {
+  if (auto it = parsed_.find(path); it != parsed_.end()) return it->second;
+  const std::string& t = text(path);
+  try {
+    return parsed_.emplace(path, json::parse(t, nullptr, true, true)).first->second;
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+    throw SceneError(path, lineAtByte(t, e.byte == 0 ? 0 : e.byte - 1), "", "", "bad JSON: " + what);
+  }
+}
+
+struct SceneBuild::FieldSpec {
+  const FieldInfo* field = nullptr;
+  Value literal;
+  bool hasRefs = false;
+  json raw;  // kept for references, resolved once every object is known
+  int ctx = -1;
+  std::string file;
+  std::vector<int> refs;
+};
+
+struct SceneBuild::CompSpec {
+  const ClassInfo* cls = nullptr;
+  bool enabled = true;
+  std::vector<FieldSpec> fields;
+};
+
+struct SceneBuild::Node {
+  int parent = -1;
+  std::vector<int> children;
+  std::string name = "Object";
+  std::string tag = "Untagged";
+  bool active = true, persistent = false, prototype = false;
+  Vec3 pos;
+  float rot = 0;
+  std::vector<CompSpec> comps;
+  std::string file;
+};
+
+struct SceneBuild::Expander {
+  SceneLibrary& lib;
+  AnimLibrary& anims;
+  std::vector<Node>& nodes;
+  struct Template {
+    const json* def;
+    std::string file;
+  };
+  std::map<std::string, Template> templates;
+  std::map<std::string, int> prototypes;
+  std::vector<std::string> useStack;
+  std::set<std::string> imported;
+
+  std::string pathOf(int n) const {
+    if (n < 0) return "";
+    std::string p = nodes[static_cast<std::size_t>(n)].name;
+    for (int q = nodes[static_cast<std::size_t>(n)].parent; q >= 0; q = nodes[static_cast<std::size_t>(q)].parent)
+      p = nodes[static_cast<std::size_t>(q)].name + "/" + p;
+    return p;
+  }
+
+  [[noreturn]] void fail(const std::string& file, int node, const std::string& field, const std::string& what) {
+    int line = 0;
+    if (node >= 0) {
+      // Point at the object's name in the file where it can be found.
+      const std::string& t = lib.text(file);
+      const std::string needle = "\"" + nodes[static_cast<std::size_t>(node)].name + "\"";
+      for (std::size_t p = t.find(needle); p != std::string::npos; p = t.find(needle, p + 1)) {
+        std::size_t q = t.rfind("\"name\"", p);
+        if (q != std::string::npos && t.find_first_not_of(" \t\r\n:", q + 6) == p) {
+          line = lineAtByte(t, p);
+          break;
+        }
+      }
+    }
+    throw SceneError(file, line, pathOf(node), field, what);
+  }
+
+  void importLibrary(const json& names, const std::string& fromFile) {
+    if (!names.is_array()) fail(fromFile, -1, "import", "expected a list of template library names");
+    for (const auto& n : names) {
+      if (!n.is_string() || !safeName(n.get<std::string>()))
+        fail(fromFile, -1, "import", "a template library name is plain letters, digits, '_' or '-'");
+      const std::string path = lib.dir() + "/templates/" + n.get<std::string>() + ".json";
+      if (!imported.insert(path).second) continue;
+      std::error_code ec;
+      if (!fs::is_regular_file(path, ec))
+        fail(fromFile, -1, "import", "no template library '" + n.get<std::string>() + "' (" + path + ")");
+      const json& j = lib.file(path);
+      if (!j.is_object()) fail(path, -1, "", "a template library is an object");
+      for (const auto& [k, v] : j.items())
+        if (k != "import" && k != "templates") fail(path, -1, k, "unknown key (import, templates)");
+      if (j.contains("import")) importLibrary(j["import"], path);
+      if (j.contains("templates")) addTemplates(j["templates"], path);
+    }
+  }
+
+  void addTemplates(const json& t, const std::string& file) {
+    if (!t.is_object()) fail(file, -1, "templates", "expected an object of name: object");
+    for (const auto& [k, v] : t.items()) templates[k] = {&v, file};
+  }
+
+  const Template& findTemplate(const json& name, const std::string& file, int node) {
+    if (!name.is_string()) fail(file, node, "use", "expected a template name");
+    auto it = templates.find(name.get<std::string>());
+    if (it == templates.end()) fail(file, node, "use", "no template named '" + name.get<std::string>() + "'");
+    return it->second;
+  }
+
+  Node& at(int i) { return nodes[static_cast<std::size_t>(i)]; }
+
+  int expand(const json& o, int parent, int ctx, const std::string& file, bool proto, bool templateRoot) {
+    if (!o.is_object()) fail(file, parent, "", "an object is written as { ... }");
+    static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "persistent",
+                                               "use", "components", "set", "children"};
+    for (const auto& [k, v] : o.items())
+      if (!keys.count(k))
+        fail(file, parent, k,
+             "unknown key (name, tag, active, position, rotation, persistent, use, components, set, children)");
+    int idx;
+    if (o.contains("use")) {
+      const Template& t = findTemplate(o["use"], file, parent);
+      const std::string tname = o["use"].get<std::string>();
+      if (std::find(useStack.begin(), useStack.end(), tname) != useStack.end())
+        fail(file, parent, "use", "template '" + tname + "' uses itself");
+      useStack.push_back(tname);
+      idx = expand(*t.def, parent, -1, t.file, proto, true);
+      useStack.pop_back();
+    } else {
+      idx = static_cast<int>(nodes.size());
+      nodes.emplace_back();
+      at(idx).parent = parent;
+      at(idx).file = file;
+      at(idx).prototype = proto;
+      if (parent >= 0) at(parent).children.push_back(idx);
+    }
+    if (templateRoot) ctx = idx;
+    Node& n = at(idx);
+    if (o.contains("name")) {
+      if (!o["name"].is_string()) fail(file, idx, "name", "expected a string");
+      n.name = o["name"].get<std::string>();
+    }
+    if (o.contains("tag")) {
+      if (!o["tag"].is_string()) fail(file, idx, "tag", "expected a string");
+      at(idx).tag = o["tag"].get<std::string>();
+    }
+    for (const char* flag : {"active", "persistent"}) {
+      if (!o.contains(flag)) continue;
+      if (!o[flag].is_boolean()) fail(file, idx, flag, "expected true or false");
+      (std::string(flag) == "active" ? at(idx).active : at(idx).persistent) = o[flag].get<bool>();
+    }
+    if (o.contains("position")) at(idx).pos = toVec3(o["position"], file, idx, "position");
+    if (o.contains("rotation")) {
+      if (!o["rotation"].is_number()) fail(file, idx, "rotation", "expected a number of degrees");
+      at(idx).rot = o["rotation"].get<float>();
+    }
+    if (o.contains("components")) {
+      if (!o["components"].is_array()) fail(file, idx, "components", "expected a list");
+      for (const auto& c : o["components"]) addComponent(idx, c, ctx, file);
+    }
+    if (o.contains("set")) {
+      if (!o["set"].is_object()) fail(file, idx, "set", "expected an object of \"[Path:]Class.field\": value");
+      for (const auto& [key, v] : o["set"].items()) applySet(idx, key, v, ctx, file);
+    }
+    if (o.contains("children")) {
+      if (!o["children"].is_array()) fail(file, idx, "children", "expected a list");
+      for (const auto& c : o["children"]) expand(c, idx, ctx, file, proto, false);
+    }
+    return idx;
+  }
+
+  void applySet(int idx, const std::string& key, const json& v, int ctx, const std::string& file) {
+    std::string path, rest = key;
+    if (auto colon = key.find(':'); colon != std::string::npos) {
+      path = key.substr(0, colon);
+      rest = key.substr(colon + 1);
+    }
+    const auto dot = rest.rfind('.');
+    if (dot == std::string::npos) fail(file, idx, key, "write \"[Path:]Class.field\"");
+    const std::string cls = rest.substr(0, dot), fieldName = rest.substr(dot + 1);
+    int target = path.empty() ? idx : walk(idx, path, file, idx, key);
+    for (auto& c : at(target).comps) {
+      if (c.cls->name != cls) continue;
+      setField(target, c, fieldName, v, ctx, file);
+      return;
+    }
+    fail(file, target, key, "the object has no " + cls + " component");
+  }
+
+  void addComponent(int idx, const json& c, int ctx, const std::string& file) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      fail(file, idx, "components", "each component is { \"type\": \"ClassName\", ... }");
+    const std::string type = c["type"].get<std::string>();
+    const ClassInfo* cls = Registry::instance().find(type);
+    if (!cls) fail(file, idx, "components", "unknown behaviour or component '" + type + "'");
+    CompSpec spec;
+    spec.cls = cls;
+    at(idx).comps.push_back(std::move(spec));
+    CompSpec& s = at(idx).comps.back();
+    for (const auto& [k, v] : c.items()) {
+      if (k == "type") continue;
+      if (k == "enabled") {
+        if (!v.is_boolean()) fail(file, idx, type + ".enabled", "expected true or false");
+        s.enabled = v.get<bool>();
+        continue;
+      }
+      setField(idx, s, k, v, ctx, file);
+    }
+  }
+
+  void setField(int idx, CompSpec& c, const std::string& name, const json& v, int ctx, const std::string& file) {
+    const std::string where = c.cls->name + "." + name;
+    if (name == "enabled") {
+      if (!v.is_boolean()) fail(file, idx, where, "expected true or false");
+      c.enabled = v.get<bool>();
+      return;
+    }
+    const FieldInfo* f = c.cls->field(name);
+    if (!f) {
+      std::string known;
+      for (const auto& fi : c.cls->fields) known += (known.empty() ? "" : ", ") + fi.name;
+      fail(file, idx, where, "no such field" + (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
+    }
+    FieldSpec fs;
+    fs.field = f;
+    fs.file = file;
+    fs.ctx = ctx;
+    convert(fs, v, idx, where);
+    auto it = std::find_if(c.fields.begin(), c.fields.end(), [f](const FieldSpec& x) { return x.field == f; });
+    if (it != c.fields.end()) *it = std::move(fs);
+    else c.fields.push_back(std::move(fs));
+  }
+
+  Vec3 toVec3(const json& v, const std::string& file, int idx, const std::string& where) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3 ||
+        !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); }))
+      fail(file, idx, where, "expected [x, y] or [x, y, z]");
+    return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
+  }
+
+  Color toColor(const json& v, const std::string& file, int idx, const std::string& where) {
+    if (v.is_string()) {
+      std::string s = v.get<std::string>();
+      if (s.size() == 7 || s.size() == 9) {
+        if (s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](unsigned char ch) { return std::isxdigit(ch); })) {
+          auto byte = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+          return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+        }
+      }
+      fail(file, idx, where, "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1");
+    }
+    if (!v.is_array() || v.size() < 3 || v.size() > 4 ||
+        !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); }))
+      fail(file, idx, where, "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1");
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f};
+  }
+
+  void convert(FieldSpec& fs, const json& v, int idx, const std::string& where) {
+    const std::string& file = fs.file;
+    switch (fs.field->type) {
+      case FieldType::Bool:
+        if (!v.is_boolean()) fail(file, idx, where, "expected true or false");
+        fs.literal = v.get<bool>();
+        break;
+      case FieldType::Int: {
+        if (!v.is_number_integer()) fail(file, idx, where, "expected a whole number");
+        const auto n = v.get<std::int64_t>();
+        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+          fail(file, idx, where, "out of the 32-bit range");
+        fs.literal = static_cast<std::int32_t>(n);
+        break;
+      }
+      case FieldType::Float:
+        if (!v.is_number()) fail(file, idx, where, "expected a number");
+        fs.literal = v.get<float>();
+        break;
+      case FieldType::String:
+        if (!v.is_string()) fail(file, idx, where, "expected a string");
+        fs.literal = v.get<std::string>();
+        if (where == "AnimationPlayer.anim") {
+          try {
+            anims.load(v.get<std::string>());
+          } catch (const AnimError& e) {
+            fail(file, idx, where, e.what());
+          }
+        }
+        break;
+      case FieldType::StringList: {
+        std::vector<std::string> out;
+        if (!v.is_array()) fail(file, idx, where, "expected a list of strings");
+        for (const auto& e : v) {
+          if (!e.is_string()) fail(file, idx, where, "expected a list of strings");
+          out.push_back(e.get<std::string>());
+        }
+        fs.literal = std::move(out);
+        break;
+      }
+      case FieldType::Vec3:
+        fs.literal = toVec3(v, file, idx, where);
+        break;
+      case FieldType::Color:
+        fs.literal = toColor(v, file, idx, where);
+        break;
+      case FieldType::Object:
+      case FieldType::Component:
+        if (!v.is_null() && !v.is_string()) fail(file, idx, where, "expected an object path or null");
+        fs.hasRefs = true;
+        fs.raw = v;
+        break;
+      case FieldType::Template:
+        if (!v.is_null() && !v.is_string() && !(v.is_object() && v.contains("ref") && v["ref"].is_string()))
+          fail(file, idx, where, "expected a template name, { \"ref\": \"object path\" } or null");
+        fs.hasRefs = true;
+        fs.raw = v;
+        break;
+      case FieldType::ObjectList:
+        if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string() || e.is_null(); }))
+          fail(file, idx, where, "expected a list of object paths");
+        fs.hasRefs = true;
+        fs.raw = v;
+        break;
+      case FieldType::BindingList: {
+        if (!v.is_array()) fail(file, idx, where, "expected a list of { \"target\", \"class\", \"op\" }");
+        Bindings b;
+        for (const auto& e : v) {
+          if (!e.is_object() || !e.contains("target") || !e.contains("class") || !e.contains("op") ||
+              !e["target"].is_string() || !e["class"].is_string() || !e["op"].is_string())
+            fail(file, idx, where, "each binding is { \"target\": path, \"class\": name, \"op\": name }");
+          const ClassInfo* cls = Registry::instance().find(e["class"].get<std::string>());
+          if (!cls) fail(file, idx, where, "unknown class '" + e["class"].get<std::string>() + "'");
+          if (!cls->op(e["op"].get<std::string>()))
+            fail(file, idx, where, cls->name + " has no operation '" + e["op"].get<std::string>() + "'");
+          b.push_back({ObjRef(), cls->name, e["op"].get<std::string>()});
+        }
+        fs.literal = std::move(b);
+        fs.hasRefs = true;
+        fs.raw = v;
+        break;
+      }
+    }
+  }
+
+  // Follows a path: "/A/B" from the scene root, "A/B" from ctx, "." and "..".
+  int walk(int ctx, const std::string& path, const std::string& file, int node, const std::string& where) {
+    int cur = ctx;
+    std::string rest = path;
+    if (!rest.empty() && rest[0] == '/') {
+      cur = -1;
+      rest = rest.substr(1);
+    }
+    std::stringstream ss(rest);
+    std::string seg;
+    while (std::getline(ss, seg, '/')) {
+      if (seg.empty() || seg == ".") continue;
+      if (seg == "..") {
+        if (cur < 0) fail(file, node, where, "path '" + path + "' goes above the scene root");
+        cur = at(cur).parent;
+        continue;
+      }
+      int found = -1;
+      if (cur < 0) {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+          if (nodes[i].parent < 0 && !nodes[i].prototype && nodes[i].name == seg) {
+            found = static_cast<int>(i);
+            break;
+          }
+      } else {
+        for (int c : at(cur).children)
+          if (at(c).name == seg) {
+            found = c;
+            break;
+          }
+      }
+      if (found < 0) fail(file, node, where, "no object at path '" + path + "'");
+      cur = found;
+    }
+    if (cur < 0) fail(file, node, where, "path '" + path + "' names the scene root, not an object");
+    return cur;
+  }
+
+  int prototype(const std::string& name, const std::string& file, int node, const std::string& where) {
+    if (auto it = prototypes.find(name); it != prototypes.end()) return it->second;
+    auto t = templates.find(name);
+    if (t == templates.end()) fail(file, node, where, "no template named '" + name + "'");
+    useStack.push_back(name);
+    const int idx = expand(*t->second.def, -1, -1, t->second.file, true, true);
+    useStack.pop_back();
+    prototypes[name] = idx;
+    return idx;
+  }
+
+  // Resolves every reference once all objects are known; prototypes that a
+  // template field names are expanded here and resolved in turn.
+  void resolveAll() {
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+      for (std::size_t c = 0; c < nodes[n].comps.size(); ++c) {
+        for (std::size_t f = 0; f < nodes[n].comps[c].fields.size(); ++f) {
+          FieldSpec& fs = nodes[n].comps[c].fields[f];
+          if (!fs.hasRefs || !fs.refs.empty()) continue;
+          const int node = static_cast<int>(n);
+          const std::string where = nodes[n].comps[c].cls->name + "." + fs.field->name;
+          std::vector<int> refs;
+          auto ref = [&](const json& p) {
+            if (p.is_null() || p.get<std::string>().empty()) return -1;
+            return walk(fs.ctx, p.get<std::string>(), fs.file, node, where);
+          };
+          switch (fs.field->type) {
+            case FieldType::Object: refs.push_back(ref(fs.raw)); break;
+            case FieldType::Component: {
+              const int r = ref(fs.raw);
+              if (r >= 0 && !carries(r, *fs.field))
+                fail(fs.file, node, where, "object '" + pathOf(r) + "' has no " + fs.field->componentKind);
+              refs.push_back(r);
+              break;
+            }
+            case FieldType::Template:
+              if (fs.raw.is_null()) refs.push_back(-1);
+              else if (fs.raw.is_object()) refs.push_back(ref(fs.raw["ref"]));
+              else {
+                const std::string tname = fs.raw.get<std::string>();
+                const std::string file = fs.file;
+                refs.push_back(prototype(tname, file, node, where));  // may grow nodes
+              }
+              break;
+            case FieldType::ObjectList:
+              for (const auto& e : fs.raw) refs.push_back(ref(e));
+              break;
+            case FieldType::BindingList:
+              for (const auto& e : fs.raw) refs.push_back(ref(e["target"]));
+              break;
+            default: break;
+          }
+          if (refs.empty()) refs.push_back(-1);  // an empty list is resolved too
+          // `nodes` may have grown: find the field again before writing.
+          nodes[n].comps[c].fields[f].refs = std::move(refs);
+        }
+      }
+    }
+  }
+
+  bool carries(int node, const FieldInfo& f) {
+    for (const auto& c : at(node).comps)
+      if (f.isKind(*c.cls->create())) return true;
+    return false;
+  }
+};
+
+SceneBuild::SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path)
+    : name_(name) {
+  const json& j = lib.file(path);
+  Expander ex{lib, anims, nodes_, {}, {}, {}, {}};
+  if (!j.is_object()) ex.fail(path, -1, "", "a scene file is an object with \"objects\"");
+  for (const auto& [k, v] : j.items())
+    if (k != "import" && k != "templates" && k != "objects" && k != "camera")
+      ex.fail(path, -1, k, "unknown key (import, templates, camera, objects)");
+  if (j.contains("import")) ex.importLibrary(j["import"], path);
+  if (j.contains("templates")) ex.addTemplates(j["templates"], path);
+  if (j.contains("camera")) {
+    const json& c = j["camera"];
+    if (!c.is_object()) ex.fail(path, -1, "camera", "expected { \"center\": [x, y], \"halfHeight\": h }");
+    if (c.contains("center")) {
+      Vec3 v = ex.toVec3(c["center"], path, -1, "camera.center");
+      camera_.centerX = v.x;
+      camera_.centerY = v.y;
+    }
+    if (c.contains("halfHeight")) {
+      if (!c["halfHeight"].is_number() || c["halfHeight"].get<float>() <= 0)
+        ex.fail(path, -1, "camera.halfHeight", "expected a positive number");
+      camera_.halfHeight = c["halfHeight"].get<float>();
+    }
+  }
+  if (!j.contains("objects") || !j["objects"].is_array()) ex.fail(path, -1, "objects", "expected a list of objects");
+  for (const auto& o : j["objects"]) ex.expand(o, -1, -1, path, false, false);
+  ex.resolveAll();
+}
+
+SceneBuild::~SceneBuild() = default;
+
+bool SceneBuild::done() const { return built_.size() == nodes_.size(); }
+
+float SceneBuild::progress() const {
+  return nodes_.empty() ? 1.0f : static_cast<float>(built_.size()) / static_cast<float>(nodes_.size());
+}
+
+bool SceneBuild::step(World& world, std::size_t budget) {
+  while (budget-- > 0 && built_.size() < nodes_.size()) {
+    const Node& n = nodes_[built_.size()];
+    auto obj = std::make_unique<GameObject>(world, world.nextId_++, n.name);
+    obj->tag_ = n.tag;
+    obj->activeSelf_ = n.active;
+    obj->persistent_ = n.persistent;
+    obj->prototype_ = n.prototype;
+    obj->local_ = n.pos;
+    obj->rotation_ = n.rot;
+    if (n.parent >= 0) {
+      GameObject* p = built_[static_cast<std::size_t>(n.parent)].get();
+      obj->parent_ = p;
+      p->children_.push_back(obj.get());
+    }
+    for (const auto& c : n.comps) {
+      auto comp = c.cls->create();
+      comp->owner_ = obj.get();
+      comp->class_ = c.cls;
+      comp->enabled_ = c.enabled;
+      for (const auto& f : c.fields)
+        if (!f.hasRefs) f.field->set(*comp, f.literal);
+      obj->components_.push_back(std::move(comp));
+    }
+    built_.push_back(std::move(obj));
+  }
+  return done();
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneBuild::take(World& world) {
+  step(world, nodes_.size());
+  auto refTo = [&](int i) { return i < 0 ? ObjRef() : ObjRef(built_[static_cast<std::size_t>(i)].get()); };
+  for (std::size_t n = 0; n < nodes_.size(); ++n) {
+    for (std::size_t c = 0; c < nodes_[n].comps.size(); ++c) {
+      Component& comp = *built_[n]->components_[c];
+      for (const auto& f : nodes_[n].comps[c].fields) {
+        if (!f.hasRefs) continue;
+        switch (f.field->type) {
+          case FieldType::ObjectList: {
+            ObjList list;
+            for (std::size_t k = 0; k < f.raw.size(); ++k) list.push_back(refTo(f.refs[k]));
+            f.field->set(comp, Value(std::move(list)));
+            break;
+          }
+          case FieldType::BindingList: {
+            Bindings b = std::get<Bindings>(f.literal);
+            for (std::size_t k = 0; k < b.size(); ++k) b[k].target = refTo(f.refs[k]);
+            f.field->set(comp, Value(std::move(b)));
+            break;
+          }
+          default:
+            f.field->set(comp, Value(refTo(f.refs.front())));
+        }
+      }
+    }
+  }
+  return std::move(built_);
+}
+
+}  // namespace gf

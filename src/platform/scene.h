@@ -1,0 +1,78 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/value.h"
+
+namespace gf {
+
+class World;
+class GameObject;
+class AnimLibrary;
+struct ClassInfo;
+struct FieldInfo;
+
+// A broken scene file: says which file, line (when known), object and field.
+class SceneError : public std::runtime_error {
+ public:
+  SceneError(std::string file, int line, std::string objectPath, std::string field, const std::string& what);
+  const std::string file, objectPath, field;
+  const int line;
+};
+
+// Scene files found by name under the scenes folder (templates/ holds shared
+// templates, not scenes). Names never become paths: they are looked up here.
+class SceneLibrary {
+ public:
+  explicit SceneLibrary(std::string dir) : dir_(std::move(dir)) {}
+  std::optional<std::string> pathOf(const std::string& name);
+  std::vector<std::string> names();
+  const std::string& dir() const { return dir_; }
+  // A parsed file, cached; throws SceneError.
+  const nlohmann::json& file(const std::string& path);
+  const std::string& text(const std::string& path);
+
+ private:
+  void index();
+  std::string dir_;
+  bool indexed_ = false;
+  std::map<std::string, std::string> byName_;
+  std::map<std::string, nlohmann::json> parsed_;
+  std::map<std::string, std::string> texts_;
+};
+
+// A scene read and checked, turned into objects a few at a time.
+class SceneBuild {
+ public:
+  // Reads and checks the whole file; throws SceneError.
+  SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path);
+  ~SceneBuild();
+  const std::string& name() const { return name_; }
+  // Builds up to `budget` more objects into `world`; true when all exist.
+  bool step(World& world, std::size_t budget);
+  float progress() const;
+  bool done() const;
+  // The objects, in creation order, with every reference set.
+  std::vector<std::unique_ptr<GameObject>> take(World& world);
+  const Camera& camera() const { return camera_; }
+
+  struct FieldSpec;
+  struct CompSpec;
+  struct Node;
+
+ private:
+  struct Expander;
+  std::string name_;
+  std::vector<Node> nodes_;
+  std::vector<std::unique_ptr<GameObject>> built_;
+  Camera camera_;
+};
+
+}  // namespace gf

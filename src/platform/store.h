@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace gf {
+
+class Log;
+
+// Where the progress file lives. The app writes it to disk atomically; tests keep
+// it in memory.
+class StoreBackend {
+ public:
+  virtual ~StoreBackend() = default;
+  virtual std::string describe() const = 0;           // for log lines
+  virtual std::optional<std::string> read() = 0;      // nothing when there is no file yet
+  virtual bool write(const std::string& content) = 0; // all or nothing
+  // Moves a damaged file out of the way, never over an earlier one; returns where.
+  virtual std::string keepAside() = 0;
+};
+
+// Progress store: 32-bit integers by text key.
+class Store {
+ public:
+  Store(StoreBackend& backend, Log& log) : backend_(backend), log_(log) {}
+
+  // Reads the file. A damaged file is kept aside with a log line and the store
+  // starts empty; nothing is lost and nothing crashes.
+  void load();
+  std::int32_t get(const std::string& key, std::int32_t fallback = 0) const;
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  void set(const std::string& key, std::int32_t value);
+  void remove(const std::string& key);
+  bool save();  // commits when something changed since the last save
+  const std::map<std::string, std::int32_t>& values() const { return values_; }
+
+  static std::string serialize(const std::map<std::string, std::int32_t>& values);
+  // Throws std::runtime_error naming what is wrong.
+  static std::map<std::string, std::int32_t> parse(const std::string& text);
+
+ private:
+  StoreBackend& backend_;
+  Log& log_;
+  std::map<std::string, std::int32_t> values_;
+  bool dirty_ = false;
+};
+
+class MemoryStoreBackend : public StoreBackend {
+ public:
+  std::optional<std::string> content;
+  std::string asideContent;
+  int writes = 0;
+  std::string describe() const override { return "memory store"; }
+  std::optional<std::string> read() override { return content; }
+  bool write(const std::string& c) override {
+    content = c;
+    ++writes;
+    return true;
+  }
+  std::string keepAside() override {
+    asideContent = content.value_or("");
+    content.reset();
+    return "memory aside";
+  }
+};
+
+}  // namespace gf

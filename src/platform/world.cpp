@@ -1,0 +1,520 @@
+#include "platform/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace gf {
+
+World::World(WorldConfig config, Log& log, Store& store)
+    : config_(std::move(config)),
+      log_(log),
+      store_(store),
+      anims_(config_.assetsDir),
+      scenes_(config_.scenesDir),
+      contacts_(*this) {}
+
+World::~World() = default;
+
+GameObject* World::adopt(std::unique_ptr<GameObject> obj) {
+  GameObject* o = obj.get();
+  byId_[o->id_] = o;
+  owned_.push_back(std::move(obj));
+  if (!o->prototype_) {
+    o->inScene_ = true;
+    order_.push_back(o);
+  }
+  for (auto& c : o->components_) registerComponent(*c);
+  return o;
+}
+
+void World::registerComponent(Component& c) {
+  c.seq_ = nextSeq_++;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    const int order = b->classInfo().order;
+    auto at = std::upper_bound(behaviours_.begin(), behaviours_.end(), order,
+                               [](int o, const Behaviour* x) { return o < x->classInfo().order; });
+    behaviours_.insert(at, b);
+    pendingStart_.push_back(b);
+  } else if (auto* col = dynamic_cast<Collider*>(&c)) {
+    contacts_.add(col);
+  } else if (auto* a = dynamic_cast<AudioSource*>(&c)) {
+    if (config_.clipLength && !a->clip.empty()) a->length = config_.clipLength(a->clip);
+    audio_.push_back(a);
+  } else if (auto* p = dynamic_cast<AnimationPlayer*>(&c)) {
+    if (!p->anim.empty()) {
+      try {
+        p->set = anims_.load(p->anim);
+      } catch (const AnimError& e) {
+        logOnce(e.what());
+      }
+    }
+    if (p->state.empty() && p->set) p->state = p->set->defaultState;
+    players_.push_back(p);
+  }
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(*this, nextId_++, std::move(name));
+  GameObject* o = adopt(std::move(obj));
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  }
+  o->refreshActive(parent ? parent->activeInHierarchy_ : true);
+  return *o;
+}
+
+Component& World::addComponent(GameObject& obj, const ClassInfo& cls) {
+  auto c = cls.create();
+  c->owner_ = &obj;
+  c->class_ = &cls;
+  Component& ref = *c;
+  obj.components_.push_back(std::move(c));
+  registerComponent(ref);
+  if (obj.inScene_) ref.activationChanged(obj.activeInHierarchy_);
+  if (auto* b = dynamic_cast<Behaviour*>(&ref); b && obj.activeInHierarchy_ && !obj.destroyed_) {
+    b->created_ = true;
+    b->onCreated();
+  }
+  return ref;
+}
+
+GameObject* World::resolve(std::uint64_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+GameObject* World::find(std::string_view name) const {
+  for (auto* o : order_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o;
+  return nullptr;
+}
+
+GameObject* World::findAny(std::string_view name) const {
+  for (auto* o : order_)
+    if (!o->destroyed_ && o->name_ == name) return o;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto* o : order_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+  return out;
+}
+
+GameObject* World::firstWithTag(std::string_view tag) const {
+  for (auto* o : order_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o;
+  return nullptr;
+}
+
+void World::collectSubtree(GameObject& obj, std::vector<GameObject*>& out) {
+  out.push_back(&obj);
+  for (auto* c : obj.children_) collectSubtree(*c, out);
+}
+
+namespace {
+// References into the copied tree point at the copies, as a template expects.
+void remap(Value& v, const std::unordered_map<std::uint64_t, GameObject*>& map) {
+  auto one = [&](ObjRef& r) {
+    if (auto it = map.find(r.id()); it != map.end()) r = ObjRef(it->second);
+  };
+  if (auto* r = std::get_if<ObjRef>(&v)) one(*r);
+  else if (auto* l = std::get_if<ObjList>(&v)) for (auto& r2 : *l) one(r2);
+  else if (auto* b = std::get_if<Bindings>(&v)) for (auto& x : *b) one(x.target);
+}
+}  // namespace
+
+GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
+  if (source.destroyed_) return nullptr;
+  std::vector<GameObject*> src;
+  collectSubtree(source, src);
+  std::unordered_map<std::uint64_t, GameObject*> map;
+  std::vector<std::unique_ptr<GameObject>> copies;
+  for (GameObject* s : src) {
+    auto c = std::make_unique<GameObject>(*this, nextId_++, s->name_);
+    c->tag_ = s->tag_;
+    c->activeSelf_ = s->activeSelf_;
+    c->local_ = s->local_;
+    c->rotation_ = s->rotation_;
+    if (s != &source) {
+      GameObject* parent = map.at(s->parent_->id_);
+      c->parent_ = parent;
+      parent->children_.push_back(c.get());
+    }
+    for (auto& comp : s->components_) {
+      if (comp->removed_) continue;
+      auto nc = comp->class_->create();
+      nc->owner_ = c.get();
+      nc->class_ = comp->class_;
+      nc->enabled_ = comp->enabled_;
+      c->components_.push_back(std::move(nc));
+    }
+    map[s->id_] = c.get();
+    copies.push_back(std::move(c));
+  }
+  for (std::size_t i = 0; i < src.size(); ++i) {
+    std::size_t k = 0;
+    for (auto& comp : src[i]->components_) {
+      if (comp->removed_) continue;
+      Component& dst = *copies[i]->components_[k++];
+      for (const auto& f : comp->class_->fields) {
+        Value v = f.get(*comp);
+        remap(v, map);
+        f.set(dst, v);
+      }
+    }
+  }
+  GameObject* root = copies.front().get();
+  root->local_ = pos;
+  root->rotation_ = rotation;
+  for (auto& c : copies) adopt(std::move(c));
+  root->refreshActive(true);
+  if (root->activeInHierarchy_) activated(*root);
+  return root;
+}
+
+void World::destroy(GameObject* obj) {
+  if (!obj || obj->destroyed_ || obj->prototype_) return;
+  std::vector<GameObject*> sub;
+  collectSubtree(*obj, sub);
+  for (auto* o : sub) o->destroyed_ = true;
+  needsFree_ = true;
+}
+
+void World::markPersistent(GameObject* obj) {
+  if (obj && !obj->destroyed_) obj->root()->persistent_ = true;
+}
+
+void World::removeComponent(Component* c) {
+  if (!c || c->removed_) return;
+  c->removed_ = true;
+  needsFree_ = true;
+}
+
+void World::setParent(GameObject& obj, GameObject* parent) {
+  if (obj.parent_) {
+    auto& sib = obj.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
+  }
+  const Vec3 wp = obj.position();
+  obj.parent_ = parent;
+  if (parent) parent->children_.push_back(&obj);
+  obj.setPosition(wp);
+  const bool before = obj.activeInHierarchy_;
+  obj.refreshActive(parent ? parent->activeInHierarchy_ : true);
+  if (!before && obj.activeInHierarchy_) activated(obj);
+}
+
+void World::runCreated(GameObject& obj) {
+  for (std::size_t k = 0; k < obj.components_.size(); ++k) {
+    if (!obj.activeInHierarchy_ || obj.destroyed_) return;
+    auto* b = dynamic_cast<Behaviour*>(obj.components_[k].get());
+    if (!b || b->created_ || b->removed_) continue;
+    b->created_ = true;
+    b->onCreated();
+  }
+}
+
+void World::activated(GameObject& obj) {
+  std::vector<GameObject*> sub;
+  collectSubtree(obj, sub);
+  for (auto* o : sub)
+    if (o->activeInHierarchy_) runCreated(*o);
+}
+
+void World::deactivated(GameObject&) {}
+
+void World::invoke(Behaviour& b, const std::string& op, float delay) {
+  if (!b.classInfo().op(op)) {
+    logOnce("delayed call: " + b.typeName() + " has no operation '" + op + "'");
+    return;
+  }
+  calls_.push_back({b.object().id(), &b, op, scaledTime_ + std::max(0.0f, delay), nextCall_++});
+}
+
+void World::logOnce(const std::string& line) {
+  if (said_.insert(line).second) log_.write(line);
+}
+
+void World::runStarts() {
+  for (;;) {
+    std::vector<Behaviour*> due;
+    for (auto* b : pendingStart_)
+      if (b->created_ && !b->started_ && b->isLive()) due.push_back(b);
+    if (due.empty()) break;
+    std::stable_sort(due.begin(), due.end(), [](const Behaviour* a, const Behaviour* b) {
+      if (a->classInfo().order != b->classInfo().order) return a->classInfo().order < b->classInfo().order;
+      return a->seq() < b->seq();
+    });
+    for (auto* b : due) {
+      if (b->started_ || !b->isLive()) continue;
+      b->started_ = true;
+      b->onStart();
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](const Behaviour* b) { return b->started_; }),
+                        pendingStart_.end());
+  }
+}
+
+void World::runCalls() {
+  if (dt_ <= 0 || calls_.empty()) return;
+  constexpr double kEps = 1e-6;  // scaled time is a sum of frame times
+  std::vector<Call> due;
+  for (auto& c : calls_)
+    if (c.due <= scaledTime_ + kEps) due.push_back(c);
+  if (due.empty()) return;
+  calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
+                              [&](const Call& c) { return c.due <= scaledTime_ + kEps; }),
+               calls_.end());
+  std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (const Call& c : due) {
+    GameObject* o = resolve(c.objectId);
+    if (!o || o->destroyed_ || c.behaviour->removed()) continue;
+    if (const OpInfo* op = c.behaviour->classInfo().op(c.op)) op->run(*c.behaviour);
+  }
+}
+
+void World::runUpdates() {
+  const std::vector<Behaviour*> snapshot = behaviours_;
+  for (auto* b : snapshot)
+    if (b->started_ && b->isLive()) b->onUpdate();
+}
+
+void World::uiHit(GameObject& obj, float x, float y, bool& blocked, GameObject*& hit) const {
+  if (!obj.activeInHierarchy_ || obj.destroyed_) return;
+  if (auto* r = obj.get<UIRect>()) {
+    auto* btn = obj.get<Button>();
+    const bool target = (btn && btn->enabled()) || (r->blocks && r->enabled());
+    if (target && r->canvasRect().contains(x, y)) hit = &obj;
+  }
+  for (auto* c : obj.children_) uiHit(*c, x, y, blocked, hit);
+}
+
+GameObject* World::uiAt(float x, float y) const {
+  GameObject* hit = nullptr;
+  bool blocked = false;
+  for (auto* o : order_)
+    if (!o->parent_) uiHit(*o, x, y, blocked, hit);
+  return hit;
+}
+
+GameObject* World::worldObjectAt(float x, float y) const {
+  const Vec3 w = camera_.screenToWorld({x, y, 0});
+  GameObject* best = nullptr;
+  std::int32_t bestOrder = 0;
+  for (Collider* c : contacts_.colliders()) {
+    GameObject& o = c->object();
+    if (c->trigger || !c->enabled() || c->removed() || o.destroyed_ || !o.activeInHierarchy_) continue;
+    if (!containsPoint(*c, w.x, w.y)) continue;
+    const auto* s = o.get<Sprite>();
+    const std::int32_t order = s ? s->order : 0;
+    // Later objects draw on top of earlier ones of the same order.
+    if (!best || order > bestOrder || (order == bestOrder && o.id_ > best->id_)) {
+      best = &o;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+Vec3 World::screenPositionOf(const GameObject& obj) const {
+  if (auto* r = obj.get<UIRect>()) {
+    const Rect cr = r->canvasRect();
+    return {cr.centerX(), cr.centerY(), 0};
+  }
+  return camera_.worldToScreen(obj.position());
+}
+
+void World::runBindings(const Bindings& bindings) {
+  for (const auto& b : bindings) {
+    GameObject* t = b.target.get();
+    if (!t) continue;
+    Component* c = t->componentByType(b.className);
+    if (!c) continue;
+    if (const OpInfo* op = c->classInfo().op(b.op)) op->run(*c);
+  }
+}
+
+namespace {
+template <class F>
+void forBehaviours(GameObject* o, F f) {
+  if (!o) return;
+  const std::size_t count = o->components().size();
+  for (std::size_t k = 0; k < count; ++k)
+    if (auto* b = dynamic_cast<Behaviour*>(o->components()[k].get()); b && b->isLive()) f(*b);
+}
+}  // namespace
+
+void World::processInput() {
+  auto events = std::move(input_.events_);
+  input_.events_.clear();
+  for (const auto& e : events) {
+    input_.x_ = e.x;
+    input_.y_ = e.y;
+    switch (e.kind) {
+      case Input::Event::Down: {
+        input_.held_ = true;
+        input_.pressedThisFrame_ = true;
+        if (GameObject* ui = uiAt(e.x, e.y)) {
+          auto* btn = ui->get<Button>();
+          if (btn && btn->enabled() && btn->pressable) {
+            btn->pressed = true;
+            input_.pressedButton_ = ui;
+          }
+          break;  // UI takes the press, whether it clicks or only blocks
+        }
+        GameObject* hit = worldObjectAt(e.x, e.y);
+        input_.pressedObject_ = hit;
+        forBehaviours(hit, [](Behaviour& b) { b.onPointerDown(); });
+        break;
+      }
+      case Input::Event::Move: break;
+      case Input::Event::Up: {
+        input_.held_ = false;
+        if (GameObject* pressed = input_.pressedButton_.get()) {
+          auto* btn = pressed->get<Button>();
+          if (btn) btn->pressed = false;
+          if (btn && btn->enabled() && btn->pressable && pressed->activeInHierarchy_ && uiAt(e.x, e.y) == pressed)
+            runBindings(btn->bindings);
+        }
+        input_.pressedButton_ = ObjRef();
+        GameObject* obj = input_.pressedObject_.get();
+        input_.pressedObject_ = ObjRef();
+        forBehaviours(obj, [](Behaviour& b) { b.onPointerUp(); });
+        break;
+      }
+    }
+  }
+  if (input_.held_ && !input_.pressedThisFrame_)
+    forBehaviours(input_.pressedObject_.get(), [](Behaviour& b) { b.onPointerDrag(); });
+  input_.pressedThisFrame_ = false;
+}
+
+void World::frame(float realDt) {
+  ++frame_;
+  log_.setFrame(frame_);
+  dt_ = realDt * timeScale_;
+  scaledTime_ += dt_;
+
+  if (pending_) {
+    if (pending_->done()) replaceScene(std::move(pending_));
+    else pending_->step(*this, 400);
+  }
+  processInput();
+  runStarts();
+  if (dt_ > 0) contacts_.step();
+  runCalls();
+  runUpdates();
+  advanceAnimations();
+  advanceAudio(realDt);
+  endOfFrame();
+}
+
+void World::advanceAnimations() {
+  for (auto* p : players_)
+    if (p->enabled() && !p->removed() && p->object().activeInHierarchy()) p->advance(dt_);
+}
+
+void World::advanceAudio(float realDt) {
+  for (auto* a : audio_)
+    if (!a->removed()) a->advance(realDt);
+}
+
+void World::endOfFrame() {
+  if (needsFree_) freeDestroyed();
+  if (!immediateLoad_.empty()) {
+    const std::string name = std::move(immediateLoad_);
+    immediateLoad_.clear();
+    loadSceneNow(name);
+  }
+}
+
+void World::freeDestroyed() {
+  needsFree_ = false;
+  contacts_.endContactsOfLeaving();
+  contacts_.forgetLeaving();
+  auto gone = [](const Component* c) { return c->removed() || c->object().destroyed(); };
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+  audio_.erase(std::remove_if(audio_.begin(), audio_.end(), gone), audio_.end());
+  players_.erase(std::remove_if(players_.begin(), players_.end(), gone), players_.end());
+  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) { return gone(c.behaviour); }),
+               calls_.end());
+  for (auto* o : order_) {
+    if (o->destroyed_ && o->parent_ && !o->parent_->destroyed_) {
+      auto& sib = o->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+    }
+  }
+  order_.erase(std::remove_if(order_.begin(), order_.end(), [](const GameObject* o) { return o->destroyed_; }),
+               order_.end());
+  for (auto& o : owned_)
+    if (!o->destroyed_)
+      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                          [](const std::unique_ptr<Component>& c) { return c->removed_; }),
+                           o->components_.end());
+  for (auto& o : owned_)
+    if (o->destroyed_) byId_.erase(o->id_);
+  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                              [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
+               owned_.end());
+}
+
+void World::loadScene(const std::string& name) {
+  if (!scenes_.pathOf(name)) {
+    log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
+    return;
+  }
+  pending_.reset();
+  immediateLoad_ = name;
+}
+
+void World::loadSceneAsync(const std::string& name) {
+  auto path = scenes_.pathOf(name);
+  if (!path) {
+    log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
+    return;
+  }
+  if (pending_ && pending_->name() == name) return;
+  pending_ = std::make_unique<SceneBuild>(scenes_, anims_, name, *path);
+}
+
+std::string World::loadingName() const { return pending_ ? pending_->name() : std::string(); }
+float World::loadProgress() const { return pending_ ? pending_->progress() : 0.0f; }
+
+void World::loadSceneNow(const std::string& name) {
+  auto path = scenes_.pathOf(name);
+  if (!path) throw SceneError(scenes_.dir(), 0, "", "", "there is no scene named '" + name + "'");
+  auto build = std::make_unique<SceneBuild>(scenes_, anims_, name, *path);
+  pending_.reset();
+  replaceScene(std::move(build));
+}
+
+void World::replaceScene(std::unique_ptr<SceneBuild> build) {
+  auto fresh = build->take(*this);
+  // Everything but the persistent objects leaves, with no contact events.
+  for (auto& o : owned_)
+    if (o->prototype_ || !o->root()->persistent_) o->destroyed_ = true;
+  contacts_.forgetLeaving();
+  needsFree_ = true;
+  freeDestroyed();
+  input_.pressedButton_ = ObjRef();
+  input_.pressedObject_ = ObjRef();
+
+  sceneName_ = build->name();
+  camera_ = build->camera();
+  std::vector<GameObject*> added;
+  for (auto& o : fresh) added.push_back(adopt(std::move(o)));
+  for (auto* o : added)
+    if (!o->parent_ && !o->prototype_) o->refreshActive(true);
+  log_.write("scene '" + sceneName_ + "' loaded");
+  for (auto* o : added)
+    if (o->activeInHierarchy_) runCreated(*o);
+}
+
+}  // namespace gf

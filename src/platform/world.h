@@ -1,0 +1,164 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/anim.h"
+#include "platform/behaviour.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+
+namespace gf {
+
+struct WorldConfig {
+  std::string scenesDir = "scenes";
+  std::string assetsDir = "assets";
+  // Seconds a clip lasts, for the audio model; 0 when unknown.
+  std::function<float(const std::string& clip)> clipLength;
+};
+
+// The running game: objects of the active scene and the persistent ones, time,
+// contacts, input, scenes. One frame runs the fixed seven steps.
+class World {
+ public:
+  World(WorldConfig config, Log& log, Store& store);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  Component& addComponent(GameObject& obj, const ClassInfo& cls);
+  template <class T>
+  T& add(GameObject& obj) {
+    return static_cast<T&>(addComponent(obj, *Registry::instance().find(std::type_index(typeid(T)))));
+  }
+  GameObject* resolve(std::uint64_t id) const;
+  // Objects of the scene and the persistent ones, in creation order.
+  const std::vector<GameObject*>& objects() const { return order_; }
+  GameObject* find(std::string_view name) const;     // active in the hierarchy
+  GameObject* findAny(std::string_view name) const;  // active or not
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  GameObject* firstWithTag(std::string_view tag) const;
+  GameObject* clone(GameObject& source, Vec3 pos, float rotation);
+  void destroy(GameObject* obj);
+  void markPersistent(GameObject* obj);
+  void removeComponent(Component* c);
+  void setParent(GameObject& obj, GameObject* parent);
+  // Runs created steps for the behaviours of objects now active in the hierarchy.
+  void activated(GameObject& obj);
+  void deactivated(GameObject& obj);
+
+  // Time
+  float dt() const { return dt_; }
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s; }
+  double scaledTime() const { return scaledTime_; }
+  std::int64_t frameCount() const { return frame_; }
+  void invoke(Behaviour& b, const std::string& op, float delay);
+  std::size_t pendingCalls() const { return calls_.size(); }
+
+  // One frame of `realDt` seconds.
+  void frame(float realDt);
+
+  // Scenes
+  void loadScene(const std::string& name);       // at the end of this frame
+  void loadSceneAsync(const std::string& name);  // over the next frames
+  // Replaces the scene now (start-up and scripts, between frames).
+  void loadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+  std::string loadingName() const;
+  float loadProgress() const;
+  SceneLibrary& scenes() { return scenes_; }
+  bool quitRequested() const { return quit_; }
+  void requestQuit() { quit_ = true; }
+
+  Input& input() { return input_; }
+  Camera& camera() { return camera_; }
+  Log& log() { return log_; }
+  Store& store() { return store_; }
+  Random& random() { return random_; }
+  AnimLibrary& anims() { return anims_; }
+  ContactSystem& contacts() { return contacts_; }
+  const WorldConfig& config() const { return config_; }
+  // Logs a line only the first time it is asked to.
+  void logOnce(const std::string& line);
+  // Runs a button's bound operations in order.
+  void runBindings(const Bindings& b);
+  // Topmost UI element that takes the pointer at a canvas point.
+  GameObject* uiAt(float x, float y) const;
+  // Topmost solid collider's object at a canvas point.
+  GameObject* worldObjectAt(float x, float y) const;
+  // Where a selector's object is on the canvas (UI rect centre or camera mapping).
+  Vec3 screenPositionOf(const GameObject& obj) const;
+
+ private:
+  friend class GameObject;
+  friend class SceneBuild;
+  struct Call {
+    std::uint64_t objectId;
+    Behaviour* behaviour;
+    std::string op;
+    double due;
+    std::uint64_t seq;
+  };
+  void registerComponent(Component& c);
+  void runCreated(GameObject& obj);
+  void runStarts();
+  void runCalls();
+  void runUpdates();
+  void processInput();
+  void endOfFrame();
+  void freeDestroyed();
+  void replaceScene(std::unique_ptr<SceneBuild> build);
+  void advanceAudio(float realDt);
+  void advanceAnimations();
+  GameObject* adopt(std::unique_ptr<GameObject> obj);
+  void collectSubtree(GameObject& obj, std::vector<GameObject*>& out);
+  void uiHit(GameObject& obj, float x, float y, bool& blocked, GameObject*& hit) const;
+
+  WorldConfig config_;
+  Log& log_;
+  Store& store_;
+  Random random_;
+  AnimLibrary anims_;
+  SceneLibrary scenes_;
+  ContactSystem contacts_;
+  Input input_;
+  Camera camera_;
+
+  std::uint64_t nextId_ = 1;
+  std::uint64_t nextSeq_ = 1;
+  std::unordered_map<std::uint64_t, GameObject*> byId_;
+  std::vector<std::unique_ptr<GameObject>> owned_;
+  std::vector<GameObject*> order_;       // in-scene objects, creation order
+  std::vector<Behaviour*> behaviours_;   // sorted by execution order, then creation
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<AudioSource*> audio_;
+  std::vector<AnimationPlayer*> players_;
+  std::vector<Call> calls_;
+  std::uint64_t nextCall_ = 1;
+  std::set<std::string> said_;
+  bool needsFree_ = false;
+
+  float dt_ = 0;
+  float timeScale_ = 1;
+  double scaledTime_ = 0;
+  std::int64_t frame_ = 0;
+
+  std::string sceneName_;
+  std::string immediateLoad_;
+  std::unique_ptr<SceneBuild> pending_;
+  bool quit_ = false;
+};
+
+}  // namespace gf
