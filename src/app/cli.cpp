@@ -11,7 +11,7 @@ const char* usageText() {
          "  goblin-floor --headless [--scene NAME] [--script FILE | --script -] [--fps N]\n"
          "               [--frames N] [--save-dir DIR] [--seed N] [--dump FILE] [--screenshot FILE.png] [--log]\n"
          "  goblin-floor --help | --version\n"
-         "  (--scenes-dir DIR reads scenes from another folder, such as test fixtures)\n";
+         "  (--scenes-dir DIR looks for scenes in DIR before the game\'s own, for test fixtures)\n";
 }
 
 namespace {

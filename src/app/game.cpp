@@ -94,7 +94,9 @@ std::string FileStoreBackend::keepAside() {
 WorldConfig makeWorldConfig(const GameOptions& opts) {
   WorldConfig c;
   const std::string root = dataDir();
-  c.scenesDir = opts.scenesDir.empty() ? root + "/scenes" : opts.scenesDir;
+  c.scenesDirs.clear();
+  if (!opts.scenesDir.empty()) c.scenesDirs.push_back(opts.scenesDir);
+  c.scenesDirs.push_back(root + "/scenes");
   c.assetsDir = root + "/assets";
   return c;
 }

@@ -36,7 +36,7 @@ class FileStoreBackend : public StoreBackend {
 struct GameOptions {
   std::optional<std::string> scene;
   std::string saveDir;
-  std::string scenesDir;  // another scenes folder (test fixtures)
+  std::string scenesDir;  // a folder searched before the game's scenes (test fixtures)
   std::optional<std::uint64_t> seed;
   bool log = false;
 };

@@ -51,15 +51,17 @@ SceneError::SceneError(std::string f, int ln, std::string obj, std::string fld, 
 void SceneLibrary::index() {
   if (indexed_) return;
   indexed_ = true;
-  std::error_code ec;
-  if (!fs::is_directory(dir_, ec)) return;
-  for (auto it = fs::recursive_directory_iterator(dir_, ec); it != fs::recursive_directory_iterator(); ++it) {
-    const auto& p = it->path();
-    if (it->is_directory() && p.filename() == "templates") {
-      it.disable_recursion_pending();
-      continue;
+  for (const auto& dir : dirs_) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
+      const auto& p = it->path();
+      if (it->is_directory() && p.filename() == "templates") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_regular_file() && p.extension() == ".json") byName_.emplace(p.stem().string(), p.string());
     }
-    if (it->is_regular_file() && p.extension() == ".json") byName_.emplace(p.stem().string(), p.string());
   }
 }
 
@@ -169,11 +171,17 @@ struct SceneBuild::Expander {
     for (const auto& n : names) {
       if (!n.is_string() || !safeName(n.get<std::string>()))
         fail(fromFile, -1, "import", "a template library name is plain letters, digits, '_' or '-'");
-      const std::string path = lib.dir() + "/templates/" + n.get<std::string>() + ".json";
-      if (!imported.insert(path).second) continue;
+      std::string path;
       std::error_code ec;
-      if (!fs::is_regular_file(path, ec))
-        fail(fromFile, -1, "import", "no template library '" + n.get<std::string>() + "' (" + path + ")");
+      for (const auto& dir : lib.dirs()) {
+        const std::string candidate = dir + "/templates/" + n.get<std::string>() + ".json";
+        if (fs::is_regular_file(candidate, ec)) {
+          path = candidate;
+          break;
+        }
+      }
+      if (path.empty()) fail(fromFile, -1, "import", "no template library '" + n.get<std::string>() + "'");
+      if (!imported.insert(path).second) continue;
       const json& j = lib.file(path);
       if (!j.is_object()) fail(path, -1, "", "a template library is an object");
       for (const auto& [k, v] : j.items())

@@ -27,21 +27,23 @@ class SceneError : public std::runtime_error {
   const int line;
 };
 
-// Scene files found by name under the scenes folder (templates/ holds shared
-// templates, not scenes). Names never become paths: they are looked up here.
+// Scene files found by name under the scenes folders (templates/ holds shared
+// templates, not scenes); an earlier folder wins. Names never become paths:
+// they are looked up here.
 class SceneLibrary {
  public:
-  explicit SceneLibrary(std::string dir) : dir_(std::move(dir)) {}
+  explicit SceneLibrary(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
   std::optional<std::string> pathOf(const std::string& name);
   std::vector<std::string> names();
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dirs_.back(); }
+  const std::vector<std::string>& dirs() const { return dirs_; }
   // A parsed file, cached; throws SceneError.
   const nlohmann::json& file(const std::string& path);
   const std::string& text(const std::string& path);
 
  private:
   void index();
-  std::string dir_;
+  std::vector<std::string> dirs_;
   bool indexed_ = false;
   std::map<std::string, std::string> byName_;
   std::map<std::string, nlohmann::json> parsed_;

@@ -10,7 +10,7 @@ World::World(WorldConfig config, Log& log, Store& store)
       log_(log),
       store_(store),
       anims_(config_.assetsDir),
-      scenes_(config_.scenesDir),
+      scenes_(config_.scenesDirs),
       contacts_(*this) {}
 
 World::~World() = default;

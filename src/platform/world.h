@@ -20,7 +20,7 @@
 namespace gf {
 
 struct WorldConfig {
-  std::string scenesDir = "scenes";
+  std::vector<std::string> scenesDirs = {"scenes"};  // searched in order
   std::string assetsDir = "assets";
   // Seconds a clip lasts, for the audio model; 0 when unknown.
   std::function<float(const std::string& clip)> clipLength;
