@@ -286,7 +286,6 @@ class Run {
 
   int execute(const std::vector<ScriptLine>& lines) {
     game_ = std::make_unique<Game>(opts_.game);
-    logStart_ = game().log.texts().size();
     for (const auto& l : lines) {
       line_ = &l;
       command(l.words);
@@ -329,7 +328,11 @@ class Run {
   void command(const std::vector<std::string>& w) {
     const std::string cmd = unq(w[0]);
     try {
-      if (cmd == "load") world().loadSceneNow(unq(w[1]));
+      if (cmd == "load") {
+        if (!world().scenes().pathOf(unq(w[1])))
+          throw ScriptError(where() + ": load: there is no scene named '" + unq(w[1]) + "'");
+        world().loadSceneNow(unq(w[1]));
+      }
       else if (cmd == "start") game().restart(std::nullopt);
       else if (cmd == "frames") frames(std::stoi(w[1]));
       else if (cmd == "seconds") frames(static_cast<int>(std::lround(std::stod(w[1]) * opts_.fps)));
@@ -363,7 +366,6 @@ class Run {
     } catch (const ScriptError&) {
       throw;
     } catch (const std::exception& e) {
-      if (cmd == "load") throw ScriptError(where() + ": " + e.what());
       fail(cmd + ": " + e.what());
     }
   }
@@ -521,7 +523,7 @@ class Run {
 
   void expectLog(const std::string& text) {
     const auto& lines = game().log.texts();
-    for (std::size_t k = logStart_; k < lines.size(); ++k)
+    for (std::size_t k = 0; k < lines.size(); ++k)
       if (lines[k].find(text) != std::string::npos) {
         ++passed_;
         return;
@@ -548,7 +550,6 @@ class Run {
   std::string file_;
   std::unique_ptr<Game> game_;
   const ScriptLine* line_ = nullptr;
-  std::size_t logStart_ = 0;
   int passed_ = 0, failed_ = 0;
 };
 

@@ -37,11 +37,11 @@ bool containsPoint(const Collider& c, float x, float y) {
 }
 
 void BoxCollider::bind(ClassBinder<BoxCollider>& b) {
-  b.field<bool>("trigger", &BoxCollider::trigger).field<Vec3>("offset", &BoxCollider::offset).field("half", &BoxCollider::half);
+  b.field("trigger", &BoxCollider::trigger).field("offset", &BoxCollider::offset).field("half", &BoxCollider::half);
 }
 void SphereCollider::bind(ClassBinder<SphereCollider>& b) {
-  b.field<bool>("trigger", &SphereCollider::trigger)
-      .field<Vec3>("offset", &SphereCollider::offset)
+  b.field("trigger", &SphereCollider::trigger)
+      .field("offset", &SphereCollider::offset)
       .field("radius", &SphereCollider::radius);
 }
 

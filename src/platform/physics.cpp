@@ -16,48 +16,72 @@ std::uint64_t keyOf(const Collider* a, const Collider* b) {
 }
 }  // namespace
 
-void ContactSystem::add(Collider* c) {
-  colliders_.push_back(c);
-  sweep_.push_back(static_cast<std::uint32_t>(colliders_.size() - 1));
-}
+void ContactSystem::add(Collider* c) { colliders_.push_back(c); }
 
 void ContactSystem::step() {
   const std::size_t n = colliders_.size();
   entries_.resize(n);
+  double extent = 0;
+  std::size_t liveCount = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Collider* c = colliders_[i];
     const Vec3 p = c->center();
     entries_[i] = {p.x - c->halfX(), p.x + c->halfX(), p.y - c->halfY(), p.y + c->halfY(), live(c)};
-  }
-  // Insertion sort: the order of the last step is almost right when things move
-  // a little, so this is close to linear.
-  for (std::size_t i = 1; i < sweep_.size(); ++i) {
-    const std::uint32_t v = sweep_[i];
-    const float key = entries_[v].minX;
-    std::size_t j = i;
-    while (j > 0 && entries_[sweep_[j - 1]].minX > key) {
-      sweep_[j] = sweep_[j - 1];
-      --j;
+    if (entries_[i].live) {
+      extent += 2.0 * std::max(c->halfX(), c->halfY());
+      ++liveCount;
     }
-    sweep_[j] = v;
   }
   constexpr float kSlack = 1e-4f;  // touching edges count
   current_.clear();
-  for (std::size_t i = 0; i < sweep_.size(); ++i) {
-    const Entry& a = entries_[sweep_[i]];
-    if (!a.live) continue;
-    Collider* ca = colliders_[sweep_[i]];
-    for (std::size_t j = i + 1; j < sweep_.size(); ++j) {
-      const Entry& b = entries_[sweep_[j]];
-      if (b.minX > a.maxX + kSlack) break;
-      if (!b.live || b.minY > a.maxY + kSlack || a.minY > b.maxY + kSlack) continue;
-      Collider* cb = colliders_[sweep_[j]];
-      if (&ca->object() == &cb->object() || !overlaps(*ca, *cb)) continue;
-      Collider* lo = ca->seq() < cb->seq() ? ca : cb;
-      Collider* hi = lo == ca ? cb : ca;
-      current_.push_back({keyOf(lo, hi), lo, hi, lo->trigger || hi->trigger});
-    }
+  if (liveCount == 0) return finishStep();
+  // Broad phase on a uniform grid of cells about twice the average collider:
+  // each collider goes into the cells its box covers, and a pair is tested only
+  // in the cell holding the corner where both boxes start, so once.
+  const float cell = static_cast<float>(std::max(2.0 * extent / static_cast<double>(liveCount), 1e-3));
+  auto cellOf = [cell](float v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
+  auto keyOfCell = [](std::int64_t cx, std::int64_t cy) {
+    return (static_cast<std::uint64_t>(cx + (1ll << 31)) << 32) | static_cast<std::uint32_t>(cy + (1ll << 31));
+  };
+  cells_.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& e = entries_[i];
+    if (!e.live) continue;
+    const std::int64_t x0 = cellOf(e.minX - kSlack), x1 = cellOf(e.maxX + kSlack);
+    const std::int64_t y0 = cellOf(e.minY - kSlack), y1 = cellOf(e.maxY + kSlack);
+    for (std::int64_t cx = x0; cx <= x1; ++cx)
+      for (std::int64_t cy = y0; cy <= y1; ++cy) cells_.push_back({keyOfCell(cx, cy), static_cast<std::uint32_t>(i)});
   }
+  std::sort(cells_.begin(), cells_.end(), [](const CellEntry& a, const CellEntry& b) {
+    return a.cell != b.cell ? a.cell < b.cell : a.index < b.index;
+  });
+  for (std::size_t lo = 0; lo < cells_.size();) {
+    std::size_t hi = lo;
+    while (hi < cells_.size() && cells_[hi].cell == cells_[lo].cell) ++hi;
+    for (std::size_t i = lo; i < hi; ++i) {
+      const Entry& a = entries_[cells_[i].index];
+      Collider* ca = colliders_[cells_[i].index];
+      for (std::size_t j = i + 1; j < hi; ++j) {
+        const Entry& b = entries_[cells_[j].index];
+        if (b.minX > a.maxX + kSlack || a.minX > b.maxX + kSlack || b.minY > a.maxY + kSlack ||
+            a.minY > b.maxY + kSlack)
+          continue;
+        if (keyOfCell(cellOf(std::max(a.minX, b.minX) - kSlack), cellOf(std::max(a.minY, b.minY) - kSlack)) !=
+            cells_[lo].cell)
+          continue;
+        Collider* cb = colliders_[cells_[j].index];
+        if (&ca->object() == &cb->object() || !overlaps(*ca, *cb)) continue;
+        Collider* first = ca->seq() < cb->seq() ? ca : cb;
+        Collider* second = first == ca ? cb : ca;
+        current_.push_back({keyOf(first, second), first, second, first->trigger || second->trigger});
+      }
+    }
+    lo = hi;
+  }
+  finishStep();
+}
+
+void ContactSystem::finishStep() {
   std::sort(current_.begin(), current_.end());
 
   std::vector<Pair> ends, begins, stays;
@@ -118,19 +142,7 @@ void ContactSystem::forgetLeaving() {
   pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
                               [](const Pair& p) { return leaving(p.a) || leaving(p.b); }),
                pairs_.end());
-  std::vector<std::uint32_t> remap(colliders_.size(), UINT32_MAX);
-  std::vector<Collider*> kept;
-  for (std::size_t i = 0; i < colliders_.size(); ++i)
-    if (!leaving(colliders_[i])) {
-      remap[i] = static_cast<std::uint32_t>(kept.size());
-      kept.push_back(colliders_[i]);
-    }
-  if (kept.size() == colliders_.size()) return;
-  std::vector<std::uint32_t> sweep;
-  for (std::uint32_t s : sweep_)
-    if (remap[s] != UINT32_MAX) sweep.push_back(remap[s]);
-  colliders_.swap(kept);
-  sweep_.swap(sweep);
+  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), leaving), colliders_.end());
 }
 
 }  // namespace gf

@@ -9,8 +9,7 @@ class World;
 class GameObject;
 
 // Finds which collider pairs touch and tells both sides when a contact begins,
-// continues and ends. A sweep along x keeps the cost close to linear as long as
-// things move a little between steps.
+// continues and ends. A uniform grid keeps the cost close to linear.
 class ContactSystem {
  public:
   explicit ContactSystem(World& world) : world_(world) {}
@@ -40,12 +39,17 @@ class ContactSystem {
     friend bool operator<(const Pair& l, const Pair& r) { return l.key < r.key; }
   };
   enum class Phase { Begin, Stay, End };
+  void finishStep();
   void deliver(const std::vector<Pair>& pairs, Phase phase, bool trigger);
   void deliverOne(Collider& own, Collider& other, Phase phase, bool trigger);
 
   World& world_;
   std::vector<Collider*> colliders_;   // creation order
-  std::vector<std::uint32_t> sweep_;   // indices sorted by minX, kept between steps
+  struct CellEntry {
+    std::uint64_t cell;
+    std::uint32_t index;
+  };
+  std::vector<CellEntry> cells_;
   std::vector<Entry> entries_;
   std::vector<Pair> pairs_;            // touching at the last step, sorted by key
   std::vector<Pair> current_;

@@ -127,8 +127,10 @@ class ClassBinder {
  public:
   ClassBinder(ClassInfo& info, std::string prefix) : info_(info), prefix_(std::move(prefix)) {}
 
-  template <class M>
-  ClassBinder& field(const char* name, M C::*member) {
+  // Members of a base class bind as well (families share their fields).
+  template <class M, class B>
+  ClassBinder& field(const char* name, M B::*member) {
+    static_assert(std::is_base_of_v<B, C>);
     using Traits = FieldTraits<M>;
     FieldInfo f;
     f.name = name;
@@ -145,7 +147,9 @@ class ClassBinder {
     return *this;
   }
 
-  ClassBinder& op(const char* name, void (C::*fn)()) {
+  template <class B>
+  ClassBinder& op(const char* name, void (B::*fn)()) {
+    static_assert(std::is_base_of_v<B, C>);
     info_.ops.push_back({name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }

@@ -461,30 +461,29 @@ double blep(double phase, double dt) {
   return 0.0;
 }
 
-double oscillator(Wave w, double phase, double dt) {
-  switch (w) {
-    case Wave::Sine:
-      return std::sin(kTwoPi * phase);
-    case Wave::Square: {
-      double v = phase < 0.5 ? 1.0 : -1.0;
-      double half = phase + 0.5;
-      if (half >= 1.0) half -= 1.0;
-      return v + blep(phase, dt) - blep(half, dt);
-    }
-    case Wave::Triangle: {  // starts at zero, rising
-      double p = phase + 0.25;
-      if (p >= 1.0) p -= 1.0;
-      return 1.0 - 4.0 * std::abs(p - 0.5);
-    }
-    case Wave::Saw:
-      return 2.0 * phase - 1.0 - blep(phase, dt);
-    case Wave::Noise:
-      break;
+template <Wave W>
+double shape(double phase, double dt) {
+  if constexpr (W == Wave::Sine) {
+    return std::sin(kTwoPi * phase);
+  } else if constexpr (W == Wave::Square) {
+    double half = phase + 0.5;
+    if (half >= 1.0) half -= 1.0;
+    return (phase < 0.5 ? 1.0 : -1.0) + blep(phase, dt) - blep(half, dt);
+  } else if constexpr (W == Wave::Triangle) {  // starts at zero, rising
+    double p = phase + 0.25;
+    if (p >= 1.0) p -= 1.0;
+    return 1.0 - 4.0 * std::abs(p - 0.5);
+  } else {
+    return 2.0 * phase - 1.0 - blep(phase, dt);
   }
-  return 0.0;
 }
 
-void renderEvent(const Voice& v, const Event& e, int rate, Noise& noise, std::vector<double>& out) {
+// Pitch bends change slowly; working them out every few samples is cheaper
+// and sounds the same.
+constexpr long long kControlStep = 16;
+
+template <Wave W>
+void renderEventAs(const Voice& v, const Event& e, int rate, Noise& noise, std::vector<double>& out) {
   const double sr = rate;
   const double span = e.held + e.release;
   const auto n = static_cast<long long>(out.size());
@@ -494,32 +493,46 @@ void renderEvent(const Voice& v, const Event& e, int rate, Noise& noise, std::ve
 
   const double slideTime = v.slideTime > 0 ? v.slideTime : std::max(e.held, 1e-6);
   const bool bends = v.slide != 0 || v.vibrato.depth > 0 || e.pitchShift != 0;
-  const double nyquist = 0.5 * sr;
+  const double maxStep = 0.45;  // cycles per sample: keep every partial below Nyquist
   // Every shape starts at a zero crossing (the saw at mid-ramp); the square cannot.
-  std::vector<double> phase(e.frequencies.size(), v.wave == Wave::Saw ? 0.5 : 0.0);
+  std::vector<double> phase(e.frequencies.size(), W == Wave::Saw ? 0.5 : 0.0);
+  std::vector<double> step(e.frequencies.size());
+  auto retune = [&](double t) {
+    double ratio = 1.0;
+    if (bends) {
+      const double semis = e.pitchShift + v.slide * std::min(1.0, t / slideTime) +
+                           v.vibrato.depth * std::sin(kTwoPi * v.vibrato.rate * t);
+      ratio = std::exp2(semis / 12.0);
+    }
+    for (std::size_t k = 0; k < step.size(); ++k) step[k] = std::min(e.frequencies[k] * ratio / sr, maxStep);
+  };
+  if constexpr (W != Wave::Noise) retune(0);
 
   for (long long i = first; i < last; ++i) {
     const double t = static_cast<double>(i) / sr - e.start;
     const double level = envelopeAt(v.envelope, t, e.held, e.release) * e.velocity;
     double s = 0;
-    if (v.wave == Wave::Noise) {
+    if constexpr (W == Wave::Noise) {
       s = noise.bipolar();
     } else {
-      double ratio = 1.0;
-      if (bends) {
-        const double semis = e.pitchShift + v.slide * std::min(1.0, t / slideTime) +
-                             v.vibrato.depth * std::sin(kTwoPi * v.vibrato.rate * t);
-        ratio = std::exp2(semis / 12.0);
-      }
+      if (bends && (i - first) % kControlStep == 0) retune(t);
       for (std::size_t k = 0; k < phase.size(); ++k) {
-        const double f = std::min(e.frequencies[k] * ratio, nyquist * 0.9);
-        const double dt = f / sr;
-        s += oscillator(v.wave, phase[k], dt);
-        phase[k] += dt;
+        s += shape<W>(phase[k], step[k]);
+        phase[k] += step[k];
         if (phase[k] >= 1.0) phase[k] -= 1.0;
       }
     }
     out[i] += s * level;
+  }
+}
+
+void renderEvent(const Voice& v, const Event& e, int rate, Noise& noise, std::vector<double>& out) {
+  switch (v.wave) {
+    case Wave::Sine: return renderEventAs<Wave::Sine>(v, e, rate, noise, out);
+    case Wave::Square: return renderEventAs<Wave::Square>(v, e, rate, noise, out);
+    case Wave::Triangle: return renderEventAs<Wave::Triangle>(v, e, rate, noise, out);
+    case Wave::Saw: return renderEventAs<Wave::Saw>(v, e, rate, noise, out);
+    case Wave::Noise: return renderEventAs<Wave::Noise>(v, e, rate, noise, out);
   }
 }
 
@@ -544,7 +557,7 @@ void applyTremolo(const Tremolo& tr, int rate, Noise& rng, std::vector<double>& 
       to = rng.unit();
     }
     const double x = (static_cast<double>(i) - knot) / step;
-    const double m = from + (to - from) * (0.5 - 0.5 * std::cos(std::numbers::pi * x));
+    const double m = from + (to - from) * x * x * (3.0 - 2.0 * x);
     buf[i] *= 1.0 - tr.depth * (1.0 - m);
   }
 }
@@ -561,6 +574,8 @@ class Filter {
   }
   // Returns {lowpass, highpass} of x.
   std::pair<double, double> step(double x) {
+    // Most of a sparse voice is silence; skip the arithmetic once at rest.
+    if (x == 0 && std::abs(ic1_) + std::abs(ic2_) < 1e-15) return {0.0, 0.0};
     const double v3 = x - ic2_;
     const double v1 = a1_ * ic1_ + a2_ * v3;
     const double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine_fixture.h"
+#include "platform/format.h"
+
+namespace gftest {
+
+std::vector<std::string>& trace() {
+  static std::vector<std::string> t;
+  return t;
+}
+GF_REGISTER(Probe, "Probe");
+GF_REGISTER(EarlyProbe, "EarlyProbe");
+GF_REGISTER(Dragged, "Dragged");
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+Trace only(const std::string& prefix) {
+  Trace out;
+  for (const auto& t : trace())
+    if (t.rfind(prefix, 0) == 0) out.push_back(t);
+  return out;
+}
+
+std::size_t indexOf(const std::string& entry) {
+  auto it = std::find(trace().begin(), trace().end(), entry);
+  return it == trace().end() ? SIZE_MAX : static_cast<std::size_t>(it - trace().begin());
+}
+
+TEST(Lifecycle, CreatedThenStartByOrderThenUpdates) {
+  TestWorld t("engine_lifecycle");
+  // Created steps at load, in creation order, before anything else.
+  EXPECT_EQ(trace(), (Trace{"A created", "B created"}));
+  t.frames(1);
+  EXPECT_EQ(trace(), (Trace{"A created", "B created", "B start", "A start", "B update", "A update"}));
+  t.frames(1);
+  EXPECT_EQ(only("C"), Trace{});
+}
+
+TEST(Lifecycle, LateActivationAndEnabling) {
+  TestWorld t("engine_lifecycle");
+  t.frames(1);
+  trace().clear();
+  t.obj("C").setActive(true);
+  EXPECT_EQ(trace(), Trace{"C created"});  // at once, not at the next frame
+  t.frames(1);
+  EXPECT_LT(indexOf("C start"), indexOf("C update"));
+
+  // A behaviour disabled before it ever started starts when first enabled, and
+  // its created step does not run twice.
+  auto& c = t.comp<Probe>("C");
+  t.obj("C").setActive(false);
+  t.frames(1);
+  trace().clear();
+  t.obj("C").setActive(true);
+  t.frames(1);
+  EXPECT_EQ(only("C"), Trace{"C update"});
+  (void)c;
+}
+
+TEST(DelayedCalls, ScaledTimeFrozenDisabledAndDestroyed) {
+  TestWorld t("engine_lifecycle");
+  t.frames(1);
+  auto& a = t.comp<Probe>("A");
+  auto& b = t.comp<EarlyProbe>("B");
+
+  a.invoke("Ping", 0.5f);
+  t.w().setTimeScale(0);
+  t.frames(120);
+  EXPECT_EQ(a.pings, 0) << "nothing runs while time is frozen";
+  t.w().setTimeScale(1);
+  t.frames(29);
+  EXPECT_EQ(a.pings, 0);
+  a.setEnabled(false);  // a disabled behaviour still gets its call
+  t.frames(1);
+  EXPECT_EQ(a.pings, 1);
+
+  a.invoke("Ping", 0);
+  t.frames(1);
+  EXPECT_EQ(a.pings, 2) << "a delay of 0 runs in the next frame";
+
+  b.invoke("Ping", 0.1f);
+  t.w().destroy(&t.obj("B"));
+  t.frames(30);
+  EXPECT_EQ(only("B ping"), Trace{}) << "dropped with its object";
+
+  a.invoke("NoSuchOperation", 0);
+  a.invoke("NoSuchOperation", 0);
+  t.frames(1);
+  const auto n = std::count_if(t.log.texts().begin(), t.log.texts().end(),
+                               [](const std::string& l) { return l.find("NoSuchOperation") != std::string::npos; });
+  EXPECT_EQ(n, 1) << "an unknown operation is reported once";
+}
+
+TEST(DelayedCalls, OrderOfDueTimeThenRequest) {
+  TestWorld t("engine_lifecycle");
+  t.frames(1);
+  auto& a = t.comp<Probe>("A");
+  auto& b = t.comp<EarlyProbe>("B");
+  trace().clear();
+  a.invoke("Ping", 0.2f);
+  b.invoke("Ping", 0.1f);
+  a.invoke("Ping", 0.1f);
+  t.frames(20);
+  EXPECT_EQ(only("A ping").size() + only("B ping").size(), 3u);
+  Trace pings;
+  for (auto& e : trace())
+    if (e.find("ping") != std::string::npos) pings.push_back(e);
+  EXPECT_EQ(pings, (Trace{"B ping", "A ping", "A ping"}));
+}
+
+class Contacts : public ::testing::Test {
+ protected:
+  TestWorld t{"engine_contacts"};
+  void place(const std::string& name, float x, float y) { t.obj(name).setPosition({x, y, 0}); }
+};
+
+TEST_F(Contacts, BeginContinueEndToBothSidesWithShape) {
+  t.frames(1);
+  trace().clear();
+  place("Ball", 0.99f, 0);  // touching the box's edge counts
+  t.frames(1);
+  EXPECT_EQ(only("Box begin"), Trace{"Box begin Ball sphere"});
+  EXPECT_EQ(only("Ball begin"), Trace{"Ball begin Box box"});
+  t.frames(2);
+  EXPECT_EQ(only("Box stay").size(), 2u);
+  place("Ball", 3, 0);
+  t.frames(1);
+  EXPECT_EQ(only("Box end"), Trace{"Box end Ball"});
+  EXPECT_EQ(only("Ball end"), Trace{"Ball end Box"});
+}
+
+TEST_F(Contacts, DisablingOrDeactivatingEndsTheContact) {
+  place("Ball", 0.5f, 0);
+  t.frames(2);
+  trace().clear();
+  t.obj("Ball").get<gf::Collider>()->setEnabled(false);
+  t.frames(1);
+  EXPECT_EQ(only("Box end"), Trace{"Box end Ball"});
+  EXPECT_EQ(only("Ball end"), Trace{"Ball end Box"});
+  t.obj("Ball").get<gf::Collider>()->setEnabled(true);
+  t.frames(1);
+  EXPECT_EQ(only("Box begin"), Trace{"Box begin Ball sphere"});
+
+  trace().clear();
+  t.obj("Ball").setActive(false);
+  t.frames(1);
+  EXPECT_EQ(only("Box end"), Trace{"Box end Ball"});
+  EXPECT_EQ(only("Ball"), Trace{}) << "the inactive side hears nothing";
+}
+
+TEST_F(Contacts, DestroyingEndsForTheSurvivorAndFrozenTimeHoldsEvents) {
+  place("Ball", 0.5f, 0);
+  t.frames(2);
+  t.w().setTimeScale(0);
+  trace().clear();
+  t.frames(3);
+  EXPECT_EQ(only("Box stay"), Trace{}) << "no physics step while time is frozen";
+  t.w().setTimeScale(1);
+  t.w().destroy(&t.obj("Ball"));
+  t.frames(1);
+  EXPECT_EQ(only("Box end"), Trace{"Box end Ball"});
+  EXPECT_EQ(t.w().findAny("Ball"), nullptr);
+}
+
+TEST_F(Contacts, SolidEventsBeforeTriggerEvents) {
+  t.frames(1);
+  trace().clear();
+  // The zone (created last) overlaps both; the ball touches the box.
+  place("Zone", 0.5f, 0);
+  place("Ball", 0.5f, 0);
+  t.frames(1);
+  Trace events;
+  for (auto& e : trace())
+    if (e.find("begin") != std::string::npos) events.push_back(e);
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_EQ(events[0], "Box begin Ball sphere");
+  EXPECT_EQ(events[1], "Ball begin Box box");
+  for (std::size_t i = 2; i < 6; ++i) EXPECT_NE(events[i].find("tbegin"), std::string::npos) << events[i];
+}
+
+class Pointer : public ::testing::Test {
+ protected:
+  TestWorld t{"engine_ui"};
+  void press(float x, float y) {
+    t.w().input().pointerDown(x, y);
+    t.frames(1);
+  }
+  void release(float x, float y) {
+    t.w().input().pointerUp(x, y);
+    t.frames(1);
+  }
+  gf::Vec3 screenOf(const std::string& n) { return t.w().screenPositionOf(t.obj(n)); }
+};
+
+TEST_F(Pointer, ButtonClicksOnReleaseOverItself) {
+  t.frames(1);
+  press(200, 130);
+  EXPECT_EQ(t.comp<Probe>("Target").pings, 0);
+  EXPECT_TRUE(t.comp<gf::Button>("Go").pressed);
+  release(210, 140);
+  EXPECT_EQ(t.comp<Probe>("Target").pings, 1);
+
+  press(200, 130);
+  release(900, 600);  // slid off the button
+  EXPECT_EQ(t.comp<Probe>("Target").pings, 1);
+
+  t.comp<gf::Button>("Go").pressable = false;
+  press(200, 130);
+  release(200, 130);
+  EXPECT_EQ(t.comp<Probe>("Target").pings, 1);
+}
+
+TEST_F(Pointer, BlockingPanelSwallowsPresses) {
+  t.frames(1);
+  t.obj("Panel").setActive(true);  // later in the hierarchy: on top of the button
+  press(200, 130);
+  release(200, 130);
+  EXPECT_EQ(t.comp<Probe>("Target").pings, 0);
+  const gf::Vec3 s = screenOf("Over");
+  trace().clear();
+  t.obj("Panel").get<gf::UIRect>()->w = 10;  // shrink it off the world object
+  press(s.x, s.y);
+  EXPECT_EQ(only("Over down"), Trace{"Over down"});
+}
+
+TEST_F(Pointer, WorldPressGoesToTopmostColliderThenDragAndRelease) {
+  t.frames(1);
+  const gf::Vec3 s = screenOf("Over");
+  trace().clear();
+  press(s.x, s.y);
+  EXPECT_EQ(only("Over down"), Trace{"Over down"});
+  EXPECT_EQ(only("Under down"), Trace{});
+  t.w().input().pointerMove(s.x + 50, s.y);
+  t.frames(2);
+  EXPECT_EQ(only("Over drag").size(), 2u);
+  release(1200, 700);  // released far away: still goes to the pressed object
+  EXPECT_EQ(std::count(trace().begin(), trace().end(), "Over up"), 1);
+  // Outside every collider nothing is pressed.
+  trace().clear();
+  press(5, 700);
+  EXPECT_EQ(only("Over down").size() + only("Under down").size(), 0u);
+}
+
+TEST(Scenes, TemplatesOverridesAndCloneRemapsReferences) {
+  TestWorld t("engine_scene_a");
+  auto& dot = t.comp<Probe>("Dot1");
+  EXPECT_EQ(dot.label, "dot1");
+  EXPECT_EQ(t.obj("Dot1").tag(), "dot");
+  EXPECT_FLOAT_EQ(t.obj("Dot1").position().y, 2);
+  ASSERT_NE(dot.buddy.get(), nullptr);
+  EXPECT_EQ(dot.buddy.get()->parent(), &t.obj("Dot1")) << "a template's own path points inside the instance";
+  EXPECT_FLOAT_EQ(dot.buddy.get()->get<gf::UIRect>()->x, 5);
+
+  // Clone the scene template, then a live, changed object.
+  auto& sp = t.comp<Probe>("Spawner");
+  gf::GameObject* c1 = sp.clone(sp.templ, {4, 4, 0}, 90);
+  ASSERT_NE(c1, nullptr);
+  EXPECT_EQ(c1->tag(), "dot");
+  EXPECT_FLOAT_EQ(c1->rotation(), 90);
+  EXPECT_EQ(c1->get<Probe>()->buddy.get(), c1->child(0));
+  t.obj("Dot1").setTag("changed");
+  gf::GameObject* c2 = sp.clone(gf::ObjRef(&t.obj("Dot1")), {7, 0, 0}, 0);
+  EXPECT_EQ(c2->tag(), "changed");
+  EXPECT_EQ(c2->get<Probe>()->label, "dot1");
+  EXPECT_EQ(c2->get<Probe>()->buddy.get(), c2->child(0));
+  // Lookups: clones come after what existed before them.
+  auto all = t.w().findAllWithTag("dot");
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0], c1);
+}
+
+TEST(Scenes, ImmediateAndAsynchronousLoadsKeepPersistentObjects) {
+  TestWorld t("engine_scene_a");
+  t.frames(1);
+  t.w().loadScene("engine_scene_b");
+  EXPECT_EQ(t.w().sceneName(), "engine_scene_a");
+  t.frames(1);
+  EXPECT_EQ(t.w().sceneName(), "engine_scene_b");
+  EXPECT_NE(t.w().findAny("Keeper"), nullptr);
+  EXPECT_EQ(t.w().findAny("Spawner"), nullptr);
+  EXPECT_EQ(t.w().objects().front()->name(), "Keeper") << "persistent objects come first in lookups";
+
+  t.w().loadSceneAsync("engine_scene_a");
+  t.w().loadSceneAsync("engine_scene_a");  // asking twice is one load
+  EXPECT_EQ(t.w().loadingName(), "engine_scene_a");
+  t.frames(1);
+  EXPECT_EQ(t.w().sceneName(), "engine_scene_b") << "the old scene runs at least one more frame";
+  t.frames(2);
+  EXPECT_EQ(t.w().sceneName(), "engine_scene_a");
+  EXPECT_EQ(t.w().loadingName(), "");
+  int keepers = 0;
+  for (auto* o : t.w().objects()) keepers += o->name() == "Keeper";
+  EXPECT_EQ(keepers, 2) << "a persistent object in the scene file is created again";
+
+  t.w().loadSceneAsync("NoSuchScene");
+  t.w().loadScene("NoSuchScene");
+  t.frames(3);
+  EXPECT_EQ(t.w().sceneName(), "engine_scene_a");
+  EXPECT_TRUE(t.logged("no scene named 'NoSuchScene'"));
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* text;
+  int line;
+  const char* object;
+  const char* field;
+  const char* message;
+};
+
+class BrokenScenes : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenScenes, NameFileLineObjectAndField) {
+  const BrokenCase& c = GetParam();
+  const std::string dir = ::testing::TempDir() + "gf_broken_" + c.what;
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + "/Broken.json";
+  {
+    std::ofstream(file) << c.text;
+  }
+  gf::Log log;
+  gf::MemoryStoreBackend mem;
+  gf::Store store(mem, log);
+  gf::WorldConfig cfg;
+  cfg.scenesDirs = {dir};
+  cfg.assetsDir = GF_SOURCE_DIR "/assets";
+  gf::World w(cfg, log, store);
+  try {
+    w.loadSceneNow("Broken");
+    FAIL() << "loaded a broken scene";
+  } catch (const gf::SceneError& e) {
+    EXPECT_EQ(e.file, file);
+    EXPECT_EQ(e.line, c.line) << e.what();
+    EXPECT_EQ(e.objectPath, c.object) << e.what();
+    EXPECT_EQ(e.field, c.field) << e.what();
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(w.sceneName(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenScenes,
+    ::testing::Values(
+        BrokenCase{"json", "{\n \"objects\": [\n  { \"name\": \"A\" },,\n ]\n}\n", 3, "", "", "bad JSON"},
+        BrokenCase{"behaviour", "{ \"objects\": [\n { \"name\": \"A\",\n   \"components\": [ { \"type\": \"Nope\" } ] } ] }",
+                   2, "A", "components", "unknown behaviour or component 'Nope'"},
+        BrokenCase{"field", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"lable\": \"x\" } ] } ] }",
+                   1, "A", "Probe.lable", "no such field"},
+        BrokenCase{"type", "{ \"objects\": [ { \"name\": \"A\",\n \"components\": [ { \"type\": \"Probe\", \"pings\": \"3\" } ] } ] }",
+                   1, "A", "Probe.pings", "expected a whole number"},
+        BrokenCase{"dangling", "{ \"objects\": [ { \"name\": \"P\", \"children\": [\n { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"buddy\": \"/Gone\" } ] } ] } ] }",
+                   2, "P/A", "Probe.buddy", "no object at path '/Gone'"},
+        BrokenCase{"component", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Button\", \"bindings\": [ { \"target\": \"/A\", \"class\": \"Probe\", \"op\": \"Pong\" } ] } ] } ] }",
+                   1, "A", "Button.bindings", "Probe has no operation 'Pong'"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+TEST(Store, SavesReloadsAndKeepsADamagedFileAside) {
+  gf::Log log;
+  gf::MemoryStoreBackend mem;
+  {
+    gf::Store s(mem, log);
+    s.load();
+    EXPECT_EQ(s.get("Taberna_LVL1", -1), -1);
+    s.set("Taberna_LVL1", 3);
+    s.set("cantidadCascos", 3);
+    ASSERT_TRUE(s.save());
+  }
+  gf::Store again(mem, log);
+  again.load();
+  EXPECT_EQ(again.get("Taberna_LVL1"), 3);
+  again.remove("Taberna_LVL1");
+  EXPECT_EQ(again.get("Taberna_LVL1"), 0);
+
+  for (const char* damaged : {"{\"a\": 1", "[1, 2]", "{\"a\": \"three\"}", "{\"a\": 99999999999}"}) {
+    mem.content = damaged;
+    gf::Store s(mem, log);
+    s.load();
+    EXPECT_TRUE(s.values().empty()) << damaged;
+    EXPECT_EQ(mem.asideContent, damaged) << "kept, not thrown away";
+    EXPECT_FALSE(mem.content.has_value());
+  }
+  EXPECT_NE(log.texts().back().find("damaged"), std::string::npos);
+}
+
+TEST(NumberForms, AsTheGameShowsThem) {
+  struct Case {
+    float v;
+    std::string f0, f2, plain;
+  };
+  for (const Case& c : {Case{59.5f, "60", "59.50", "59.5"}, Case{60.49f, "60", "60.49", "60.49"},
+                        Case{12, "12", "12.00", "12"}, Case{60, "60", "60.00", "60"},
+                        Case{-0.4f, "-0", "-0.40", "-0.4"}, Case{0.1f, "0", "0.10", "0.1"}}) {
+    EXPECT_EQ(gf::formatF0(c.v), c.f0) << c.v;
+    EXPECT_EQ(gf::formatF2(c.v), c.f2) << c.v;
+    EXPECT_EQ(gf::formatNumber(c.v), c.plain) << c.v;
+  }
+}
+
+TEST(RandomRange, SeededAndUniform) {
+  gf::Random a(7), b(7);
+  int counts[6]{};
+  for (int i = 0; i < 60000; ++i) {
+    const int r = a.range(0, 6);
+    ASSERT_EQ(r, b.range(0, 6));
+    ASSERT_GE(r, 0);
+    ASSERT_LT(r, 6);
+    ++counts[r];
+  }
+  for (int c : counts) EXPECT_NEAR(c, 10000, 500);
+  EXPECT_EQ(a.range(3, 3), 3);
+}
+
+}  // namespace
+}  // namespace gftest
