@@ -37,12 +37,15 @@ std::map<std::string, std::int32_t> Store::parse(const std::string& text) {
 void Store::load() {
   values_.clear();
   dirty_ = false;
+  unreadable_ = false;
   std::optional<std::string> text;
   try {
     text = backend_.read();
   } catch (const std::exception& e) {
+    // Saving over a file we could not read would lose it: keep it untouched.
+    unreadable_ = true;
     log_.write("progress store: cannot read " + backend_.describe() + ": " + e.what() +
-               "; playing on with an empty store, the file is left as it is");
+               "; playing on with an empty store that is not saved, the file is left as it is");
     return;
   }
   if (!text) return;
@@ -74,6 +77,7 @@ void Store::remove(const std::string& key) {
 
 bool Store::save() {
   if (!dirty_) return true;
+  if (unreadable_) return false;
   if (!backend_.write(serialize(values_))) {
     log_.write("progress store: could not write " + backend_.describe());
     return false;

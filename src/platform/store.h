@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace gf {
@@ -44,6 +45,7 @@ class Store {
   Log& log_;
   std::map<std::string, std::int32_t> values_;
   bool dirty_ = false;
+  bool unreadable_ = false;
 };
 
 class MemoryStoreBackend : public StoreBackend {
@@ -51,8 +53,12 @@ class MemoryStoreBackend : public StoreBackend {
   std::optional<std::string> content;
   std::string asideContent;
   int writes = 0;
+  bool failRead = false;
   std::string describe() const override { return "memory store"; }
-  std::optional<std::string> read() override { return content; }
+  std::optional<std::string> read() override {
+    if (failRead) throw std::runtime_error("permission denied");
+    return content;
+  }
   bool write(const std::string& c) override {
     content = c;
     ++writes;

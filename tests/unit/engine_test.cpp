@@ -387,6 +387,15 @@ TEST(Store, SavesReloadsAndKeepsADamagedFileAside) {
     EXPECT_FALSE(mem.content.has_value());
   }
   EXPECT_NE(log.texts().back().find("damaged"), std::string::npos);
+
+  // A file that cannot be read is never written over.
+  mem.content = "{\"Taberna_LVL1\": 3}";
+  mem.failRead = true;
+  gf::Store blind(mem, log);
+  blind.load();
+  blind.set("Taberna_LVL1", 1);
+  EXPECT_FALSE(blind.save());
+  EXPECT_EQ(*mem.content, "{\"Taberna_LVL1\": 3}");
 }
 
 TEST(NumberForms, AsTheGameShowsThem) {
