@@ -1,5 +1,8 @@
 #include "platform/registry.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace gf {
 
 const FieldInfo* ClassInfo::field(std::string_view n) const {
@@ -19,7 +22,15 @@ Registry& Registry::instance() {
   return r;
 }
 
+// Two classes under one name would make scene data mean two things: refuse to
+// start rather than guess.
+[[noreturn]] static void duplicate(const std::string& what) {
+  std::fprintf(stderr, "goblin-floor: %s is registered twice\n", what.c_str());
+  std::abort();
+}
+
 void Registry::add(std::unique_ptr<ClassInfo> info, std::type_index type) {
+  if (classes_.count(info->name)) duplicate("class " + info->name);
   const ClassInfo* p = info.get();
   ordered_.push_back(p);
   byType_[type] = p;
@@ -36,7 +47,10 @@ const ClassInfo* Registry::find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
-void Registry::addStatic(StaticInfo s) { statics_.push_back(std::move(s)); }
+void Registry::addStatic(StaticInfo s) {
+  if (findStatic(s.name)) duplicate("static " + s.name);
+  statics_.push_back(std::move(s));
+}
 
 const StaticInfo* Registry::findStatic(std::string_view name) const {
   for (const auto& s : statics_)
