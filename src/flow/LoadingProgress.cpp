@@ -1,0 +1,20 @@
+#include "flow/LoadingProgress.h"
+
+#include <algorithm>
+
+#include "platform/format.h"
+#include "platform/world.h"
+
+void LoadingProgress::bind(gf::ClassBinder<LoadingProgress>& b) {
+  b.field("barra", &LoadingProgress::barra)
+      .field("anchoTotal", &LoadingProgress::anchoTotal)
+      .field("texto", &LoadingProgress::texto);
+}
+
+void LoadingProgress::onUpdate() {
+  const float p = std::clamp(world().loadProgress(), 0.0f, 1.0f);
+  if (auto* r = barra.get()) r->w = anchoTotal * p;
+  gf::setText(texto, "Cargando… " + gf::formatF0(p * 100.0f) + "%");
+}
+
+GF_REGISTER(LoadingProgress, "LoadingProgress");

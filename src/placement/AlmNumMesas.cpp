@@ -1,0 +1,16 @@
+#include "placement/AlmNumMesas.h"
+
+std::int32_t AlmNumMesas::cantT1 = 0;
+std::int32_t AlmNumMesas::cantT2 = 0;
+
+void AlmNumMesas::bind(gf::ClassBinder<AlmNumMesas>& b) {
+  bindCounts(b);
+  b.field("BotonRuta", &AlmNumMesas::BotonRuta);
+}
+
+void AlmNumMesas::onUpdate() {
+  routeButtonFollowsStore(BotonRuta);
+  showCounts(2);
+}
+
+GF_REGISTER(AlmNumMesas, "AlmNumMesas");

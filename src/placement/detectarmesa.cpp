@@ -1,0 +1,21 @@
+#include "placement/detectarmesa.h"
+
+#include "placement/tags.h"
+
+void detectarmesa::bind(gf::ClassBinder<detectarmesa>& b) {
+  b.field("col", &detectarmesa::col).field("coltra", &detectarmesa::coltra);
+}
+
+void detectarmesa::onTriggerStay(const gf::Contact& c) {
+  if (!placement::isTable(c.other.tag())) return;
+  col.setActive(false);
+  coltra.setActive(true);
+}
+
+void detectarmesa::onTriggerEnd(const gf::Contact& c) {
+  if (!placement::isTable(c.other.tag())) return;
+  col.setActive(true);
+  coltra.setActive(false);
+}
+
+GF_REGISTER(detectarmesa, "detectarmesa");

@@ -1,0 +1,69 @@
+#include "placement/pGrilla.h"
+
+#include "placement/tags.h"
+
+bool pGrilla::tocoRutaa = false;
+
+void pGrilla::bind(gf::ClassBinder<pGrilla>& b) {
+  b.field("tags", &pGrilla::tags)
+      .field("colT", &pGrilla::colT)
+      .field("col", &pGrilla::col)
+      .statik("tocoRutaa", &pGrilla::tocoRutaa);
+}
+
+void pGrilla::onCreated() {
+  tags = self().tag();
+  col = 0;
+  colT = 0;
+}
+
+void pGrilla::onUpdate() {
+  // Two separate checks: the first may leave a tag that the second then sees.
+  if (self().tag() == placement::kNextToTable && colT == 0) self().setTag(tags);
+  if (self().tag() == placement::kUnderTable && col == 0) self().setTag(tags);
+}
+
+void pGrilla::onTriggerBegin(const gf::Contact& c) {
+  // An obstacle takes the point out of the level for good.
+  if (c.other.tag() == placement::kObstacle) self().setActive(false);
+}
+
+void pGrilla::onTriggerStay(const gf::Contact& c) {
+  if (placement::isTable(c.other.tag())) colT = 1;
+}
+
+void pGrilla::onTriggerEnd(const gf::Contact& c) {
+  if (placement::isTable(c.other.tag())) colT = 0;
+}
+
+void pGrilla::onContactBegin(const gf::Contact& c) {
+  // Only the table's round collider shows an indicator; the tag is read now.
+  if (c.otherShape != gf::ShapeKind::Sphere) return;
+  const bool taken = placement::isTaken(self().tag());
+  if (c.other.tag() == placement::kSmallTable) show(taken ? kSmallTaken : kSmallFree, true);
+  if (c.other.tag() == placement::kMediumTable) show(taken ? kMediumTaken : kMediumFree, true);
+}
+
+void pGrilla::onContactStay(const gf::Contact& c) {
+  if (placement::isTable(c.other.tag())) col = 1;
+  if (!tocoRutaa) return;
+  hidePlacementIndicators();
+  if (c.otherShape != gf::ShapeKind::Sphere) return;
+  if (c.other.tag() == placement::kMediumTable) show(kMediumFootprint, true);
+  if (c.other.tag() == placement::kSmallTable) show(kSmallFootprint, true);
+}
+
+void pGrilla::onContactEnd(const gf::Contact& c) {
+  if (placement::isTable(c.other.tag())) col = 0;
+  hidePlacementIndicators();
+}
+
+void pGrilla::show(std::size_t index, bool on) const {
+  if (gf::GameObject* indicator = self().child(index)) indicator->setActive(on);
+}
+
+void pGrilla::hidePlacementIndicators() const {
+  for (std::size_t i : {kSmallTaken, kSmallFree, kMediumTaken, kMediumFree}) show(i, false);
+}
+
+GF_REGISTER(pGrilla, "pGrilla");

@@ -1,0 +1,7 @@
+#include "tutorials/Tutorial1.h"
+
+float Tutorial1::tiempo = 60;
+
+void Tutorial1::bind(gf::ClassBinder<Tutorial1>& b) { b.statik("tiempo", &Tutorial1::tiempo); }
+
+GF_REGISTER(Tutorial1, "Tutorial1");

@@ -1,0 +1,7 @@
+#include "tutorials/Tutorial2.h"
+
+float Tutorial2::tiempo = 60;
+
+void Tutorial2::bind(gf::ClassBinder<Tutorial2>& b) { b.statik("tiempo", &Tutorial2::tiempo); }
+
+GF_REGISTER(Tutorial2, "Tutorial2");

@@ -1,0 +1,7 @@
+#include "tutorials/Tutorial3.h"
+
+float Tutorial3::tiempo = 60;
+
+void Tutorial3::bind(gf::ClassBinder<Tutorial3>& b) { b.statik("tiempo", &Tutorial3::tiempo); }
+
+GF_REGISTER(Tutorial3, "Tutorial3");
