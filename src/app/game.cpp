@@ -9,9 +9,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "platform/registry.h"
+#include "platform/synth.h"
 
 #ifndef GF_DATA_DIR
 #define GF_DATA_DIR "."
@@ -98,7 +101,29 @@ WorldConfig makeWorldConfig(const GameOptions& opts) {
   if (!opts.scenesDir.empty()) c.scenesDirs.push_back(opts.scenesDir);
   c.scenesDirs.push_back(root + "/scenes");
   c.assetsDir = root + "/assets";
+  // Reading a recipe is cheap (its length is written in it); rendering waits
+  // for the sound device.
+  auto lengths = std::make_shared<std::map<std::string, float>>();
+  c.clipLength = [dir = c.assetsDir, lengths](const std::string& clip) -> float {
+    auto it = lengths->find(clip);
+    if (it == lengths->end()) {
+      float len = 0;
+      try {
+        len = static_cast<float>(loadClipRecipe(clipRecipePath(dir, clip)).duration);
+      } catch (const std::exception&) {
+        // Unknown length: the model then only stops the clip when told to.
+      }
+      it = lengths->emplace(clip, len).first;
+    }
+    return it->second;
+  };
   return c;
+}
+
+std::string clipRecipePath(const std::string& assetsDir, const std::string& clip) {
+  const bool json = clip.size() > 5 && clip.substr(clip.size() - 5) == ".json";
+  if (clip.find('/') == std::string::npos) return assetsDir + "/sounds/" + clip + (json ? "" : ".json");
+  return assetsDir + "/" + clip + (json ? "" : ".json");
 }
 
 Game::Game(const GameOptions& opts)

@@ -633,6 +633,10 @@ int runHeadless(const RunnerOptions& opts, std::ostream& out, std::ostream& err,
     err << e.what() << "\n";
   } catch (const SceneError& e) {
     err << e.what() << "\n";
+  } catch (const std::exception& e) {
+    // --dump and --screenshot run after the script: a file that cannot be
+    // written there is a bad command line.
+    err << "goblin-floor: " << e.what() << "\n";
   }
   return 2;
 }

@@ -91,6 +91,9 @@ TEST(Runner, BadScriptsExitTwoNamingTheLine) {
     EXPECT_EQ(r.code, 2) << c.script;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
   }
+  auto unwritable = run("frames 1\n", "engine_runner", std::string("/nonexistent-dir/state.json"));
+  EXPECT_EQ(unwritable.code, 2);
+  EXPECT_NE(unwritable.err.find("cannot write /nonexistent-dir/state.json"), std::string::npos) << unwritable.err;
   auto missing = run("frames 1\n", "NoSuchScene");
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("no scene named 'NoSuchScene'"), std::string::npos) << missing.err;

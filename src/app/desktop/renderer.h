@@ -80,12 +80,11 @@ class Renderer {
   struct Inherited {
     float dy = 0;       // canvas pixels the subtree is moved down (a pressed button)
     bool grey = false;  // inside a button that cannot be pressed
-    float alpha = 1;
   };
   void drawWorld(World& world);
   void drawUi(World& world, GameObject& obj, Inherited inh);
   void drawImage(World& world, const std::string& path, float cx, float cy, float w, float h, float baseW,
-                 float baseH, bool flipX, bool flipY, Color color, bool grey);
+                 float baseH, bool flipX, bool flipY, Color color, bool grey, float rotation);
   void drawText(const std::string& text, Color color, float size, const std::string& align, float x, float y, float w,
                 float h, bool wrap);
   std::vector<std::string> wrapLines(const std::string& text, float maxWidth, bool wrap);
