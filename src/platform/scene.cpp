@@ -289,9 +289,9 @@ struct SceneBuild::Expander {
     const std::string type = c["type"].get<std::string>();
     const ClassInfo* cls = Registry::instance().find(type);
     if (!cls) fail(file, idx, "components", "unknown behaviour or component '" + type + "'");
-    CompSpec spec;
-    spec.cls = cls;
-    at(idx).comps.push_back(std::move(spec));
+    CompSpec entry;
+    entry.cls = cls;
+    at(idx).comps.push_back(std::move(entry));
     CompSpec& s = at(idx).comps.back();
     for (const auto& [k, v] : c.items()) {
       if (k == "type") continue;
