@@ -11,9 +11,4 @@ void Log::write(std::string_view text) {
   texts_.emplace_back(text);
 }
 
-void Log::clear() {
-  lines_.clear();
-  texts_.clear();
-}
-
 }  // namespace gf

@@ -17,7 +17,6 @@ class Log {
   const std::vector<std::string>& lines() const { return lines_; }
   // Lines as written, without the frame prefix.
   const std::vector<std::string>& texts() const { return texts_; }
-  void clear();
 
  private:
   std::int64_t frame_ = 0;

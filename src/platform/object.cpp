@@ -24,10 +24,8 @@ void GameObject::setActive(bool on) {
   if (!inScene_) return;
   const bool before = activeInHierarchy_;
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
-  if (activeInHierarchy_ != before) {
-    if (activeInHierarchy_) world_.activated(*this);
-    else world_.deactivated(*this);
-  }
+  // Contacts of an object that went inactive end at the next physics step.
+  if (activeInHierarchy_ && !before) world_.activated(*this);
 }
 
 void GameObject::refreshActive(bool parentActive) {

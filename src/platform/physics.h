@@ -22,7 +22,6 @@ class ContactSystem {
   void endContactsOfLeaving();
   // Forgets colliders about to be freed, and their contacts, without events.
   void forgetLeaving();
-  std::size_t colliderCount() const { return colliders_.size(); }
   const std::vector<Collider*>& colliders() const { return colliders_; }
   std::size_t contactCount() const { return pairs_.size(); }
 

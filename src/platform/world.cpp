@@ -193,20 +193,6 @@ void World::removeComponent(Component* c) {
   needsFree_ = true;
 }
 
-void World::setParent(GameObject& obj, GameObject* parent) {
-  if (obj.parent_) {
-    auto& sib = obj.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
-  }
-  const Vec3 wp = obj.position();
-  obj.parent_ = parent;
-  if (parent) parent->children_.push_back(&obj);
-  obj.setPosition(wp);
-  const bool before = obj.activeInHierarchy_;
-  obj.refreshActive(parent ? parent->activeInHierarchy_ : true);
-  if (!before && obj.activeInHierarchy_) activated(obj);
-}
-
 void World::runCreated(GameObject& obj) {
   for (std::size_t k = 0; k < obj.components_.size(); ++k) {
     if (!obj.activeInHierarchy_ || obj.destroyed_) return;
@@ -223,8 +209,6 @@ void World::activated(GameObject& obj) {
   for (auto* o : sub)
     if (o->activeInHierarchy_) runCreated(*o);
 }
-
-void World::deactivated(GameObject&) {}
 
 void World::invoke(Behaviour& b, const std::string& op, float delay) {
   if (!b.classInfo().op(op)) {
@@ -285,21 +269,20 @@ void World::runUpdates() {
     if (b->started_ && b->isLive()) b->onUpdate();
 }
 
-void World::uiHit(GameObject& obj, float x, float y, bool& blocked, GameObject*& hit) const {
+void World::uiHit(GameObject& obj, float x, float y, GameObject*& hit) const {
   if (!obj.activeInHierarchy_ || obj.destroyed_) return;
   if (auto* r = obj.get<UIRect>()) {
     auto* btn = obj.get<Button>();
     const bool target = (btn && btn->enabled()) || (r->blocks && r->enabled());
     if (target && r->canvasRect().contains(x, y)) hit = &obj;
   }
-  for (auto* c : obj.children_) uiHit(*c, x, y, blocked, hit);
+  for (auto* c : obj.children_) uiHit(*c, x, y, hit);
 }
 
 GameObject* World::uiAt(float x, float y) const {
   GameObject* hit = nullptr;
-  bool blocked = false;
   for (auto* o : order_)
-    if (!o->parent_) uiHit(*o, x, y, blocked, hit);
+    if (!o->parent_) uiHit(*o, x, y, hit);
   return hit;
 }
 

@@ -53,10 +53,8 @@ class World {
   void destroy(GameObject* obj);
   void markPersistent(GameObject* obj);
   void removeComponent(Component* c);
-  void setParent(GameObject& obj, GameObject* parent);
   // Runs created steps for the behaviours of objects now active in the hierarchy.
   void activated(GameObject& obj);
-  void deactivated(GameObject& obj);
 
   // Time
   float dt() const { return dt_; }
@@ -65,7 +63,6 @@ class World {
   double scaledTime() const { return scaledTime_; }
   std::int64_t frameCount() const { return frame_; }
   void invoke(Behaviour& b, const std::string& op, float delay);
-  std::size_t pendingCalls() const { return calls_.size(); }
 
   // One frame of `realDt` seconds.
   void frame(float realDt);
@@ -124,7 +121,7 @@ class World {
   void advanceAnimations();
   GameObject* adopt(std::unique_ptr<GameObject> obj);
   void collectSubtree(GameObject& obj, std::vector<GameObject*>& out);
-  void uiHit(GameObject& obj, float x, float y, bool& blocked, GameObject*& hit) const;
+  void uiHit(GameObject& obj, float x, float y, GameObject*& hit) const;
 
   WorldConfig config_;
   Log& log_;

@@ -52,16 +52,14 @@ TEST(Lifecycle, LateActivationAndEnabling) {
   t.frames(1);
   EXPECT_LT(indexOf("C start"), indexOf("C update"));
 
-  // A behaviour disabled before it ever started starts when first enabled, and
-  // its created step does not run twice.
-  auto& c = t.comp<Probe>("C");
+  // Deactivated and activated again: neither its created nor its start step
+  // runs a second time.
   t.obj("C").setActive(false);
   t.frames(1);
   trace().clear();
   t.obj("C").setActive(true);
   t.frames(1);
   EXPECT_EQ(only("C"), Trace{"C update"});
-  (void)c;
 }
 
 TEST(DelayedCalls, ScaledTimeFrozenDisabledAndDestroyed) {
