@@ -3,6 +3,7 @@
 #include <array>
 
 #include "flow/UI_Ingame_Manager.h"
+#include "game/order.h"
 #include "outcome/ActivateDesempñeoW.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr std::array<L, 27> kLevels{{
 
 }  // namespace
 
-void TiemposNiveles::bind(gf::ClassBinder<TiemposNiveles>& b) { b.order(kOrder); }
+void TiemposNiveles::bind(gf::ClassBinder<TiemposNiveles>& b) { b.order(game::order::kLevelCatalogue); }
 
 std::span<const TiemposNiveles::Level> TiemposNiveles::levels() { return kLevels; }
 

@@ -31,6 +31,4 @@ class TiemposNiveles : public gf::Behaviour {
   static std::string successor(std::string_view scene);
 
   static constexpr std::string_view kMainMenu = "MenuPrincipal";
-  // Lower than the flow controller's, so the countdown is in place when it starts.
-  static constexpr int kOrder = -10;
 };

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "placement/tags.h"
+#include "game/tags.h"
 #include "platform/behaviour.h"
 
 namespace placement {
@@ -18,13 +18,13 @@ class TableCounter : public gf::Behaviour {
   gf::CompRef<gf::Text> mt2;  // medium tables left in the store
 
   void onContactBegin(const gf::Contact& c) override {
-    if (c.other.tag() == kSmallTable) ++Self::cantT1;
-    if (c.other.tag() == kMediumTable) ++Self::cantT2;
+    if (c.other.tag() == game::kSmallTable) ++Self::cantT1;
+    if (c.other.tag() == game::kMediumTable) ++Self::cantT2;
   }
 
   void onContactEnd(const gf::Contact& c) override {
-    const bool medium = c.other.tag() == kMediumTable;
-    if (c.other.tag() == kSmallTable) --Self::cantT1;
+    const bool medium = c.other.tag() == game::kMediumTable;
+    if (c.other.tag() == game::kSmallTable) --Self::cantT1;
     if (medium) --Self::cantT2;
     static_cast<Self&>(*this).afterContactEnd(medium);
   }

@@ -1,19 +1,19 @@
 #include "placement/detectarmesa.h"
 
-#include "placement/tags.h"
+#include "game/tags.h"
 
 void detectarmesa::bind(gf::ClassBinder<detectarmesa>& b) {
   b.field("col", &detectarmesa::col).field("coltra", &detectarmesa::coltra);
 }
 
 void detectarmesa::onTriggerStay(const gf::Contact& c) {
-  if (!placement::isTable(c.other.tag())) return;
+  if (!game::isTable(c.other.tag())) return;
   col.setActive(false);
   coltra.setActive(true);
 }
 
 void detectarmesa::onTriggerEnd(const gf::Contact& c) {
-  if (!placement::isTable(c.other.tag())) return;
+  if (!game::isTable(c.other.tag())) return;
   col.setActive(true);
   coltra.setActive(false);
 }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "placement/tags.h"
+#include "game/names.h"
+#include "game/tags.h"
 
 void dragNdrop::bind(gf::ClassBinder<dragNdrop>& b) {
   b.field("bandera", &dragNdrop::bandera)
@@ -16,7 +17,7 @@ void dragNdrop::bind(gf::ClassBinder<dragNdrop>& b) {
 
 void dragNdrop::onCreated() {
   checker = false;
-  NegarDrag = find("NegarDrag");
+  NegarDrag = find(game::kPlacementSwitch);
   posI = self().position();
 }
 
@@ -44,7 +45,7 @@ void dragNdrop::onPointerUp() {
 }
 
 void dragNdrop::onContactBegin(const gf::Contact& c) {
-  if (placement::isFreePoint(c.other.tag())) {
+  if (game::isFreePoint(c.other.tag())) {
     bandera = true;
     posF = c.other.position();
     snapPoint_ = &c.other;
@@ -56,7 +57,7 @@ void dragNdrop::onContactBegin(const gf::Contact& c) {
 // A placed table picked up again still marks the points on its way; its zone
 // reaches a point before its colliders do, so such a drop goes home.
 void dragNdrop::onContactStay(const gf::Contact& c) {
-  if (checker && placement::isFreePoint(c.other.tag())) c.other.setTag(std::string(placement::kUnderTable));
+  if (checker && game::isFreePoint(c.other.tag())) c.other.setTag(std::string(game::kUnderTable));
 }
 
 void dragNdrop::onTriggerStay(const gf::Contact& c) {
@@ -65,7 +66,7 @@ void dragNdrop::onTriggerStay(const gf::Contact& c) {
   // overlap goes on, and the point belongs under the table, not next to it
   // (a route could otherwise run through the table).
   if (&c.other == snapPoint_.get()) return;
-  if (checker && placement::isFreePoint(c.other.tag())) c.other.setTag(std::string(placement::kNextToTable));
+  if (checker && game::isFreePoint(c.other.tag())) c.other.setTag(std::string(game::kNextToTable));
 }
 
 GF_REGISTER(dragNdrop, "dragNdrop");

@@ -1,6 +1,6 @@
 #include "placement/pGrilla.h"
 
-#include "placement/tags.h"
+#include "game/tags.h"
 
 bool pGrilla::tocoRutaa = false;
 
@@ -19,42 +19,42 @@ void pGrilla::onCreated() {
 
 void pGrilla::onUpdate() {
   // Two separate checks: the first may leave a tag that the second then sees.
-  if (self().tag() == placement::kNextToTable && colT == 0) self().setTag(tags);
-  if (self().tag() == placement::kUnderTable && col == 0) self().setTag(tags);
+  if (self().tag() == game::kNextToTable && colT == 0) self().setTag(tags);
+  if (self().tag() == game::kUnderTable && col == 0) self().setTag(tags);
 }
 
 void pGrilla::onTriggerBegin(const gf::Contact& c) {
   // An obstacle takes the point out of the level for good.
-  if (c.other.tag() == placement::kObstacle) self().setActive(false);
+  if (c.other.tag() == game::kObstacle) self().setActive(false);
 }
 
 void pGrilla::onTriggerStay(const gf::Contact& c) {
-  if (placement::isTable(c.other.tag())) colT = 1;
+  if (game::isTable(c.other.tag())) colT = 1;
 }
 
 void pGrilla::onTriggerEnd(const gf::Contact& c) {
-  if (placement::isTable(c.other.tag())) colT = 0;
+  if (game::isTable(c.other.tag())) colT = 0;
 }
 
 void pGrilla::onContactBegin(const gf::Contact& c) {
   // Only the table's round collider shows an indicator; the tag is read now.
   if (c.otherShape != gf::ShapeKind::Sphere) return;
-  const bool taken = placement::isTaken(self().tag());
-  if (c.other.tag() == placement::kSmallTable) show(taken ? kSmallTaken : kSmallFree, true);
-  if (c.other.tag() == placement::kMediumTable) show(taken ? kMediumTaken : kMediumFree, true);
+  const bool taken = game::isTaken(self().tag());
+  if (c.other.tag() == game::kSmallTable) show(taken ? kSmallTaken : kSmallFree, true);
+  if (c.other.tag() == game::kMediumTable) show(taken ? kMediumTaken : kMediumFree, true);
 }
 
 void pGrilla::onContactStay(const gf::Contact& c) {
-  if (placement::isTable(c.other.tag())) col = 1;
+  if (game::isTable(c.other.tag())) col = 1;
   if (!tocoRutaa) return;
   hidePlacementIndicators();
   if (c.otherShape != gf::ShapeKind::Sphere) return;
-  if (c.other.tag() == placement::kMediumTable) show(kMediumFootprint, true);
-  if (c.other.tag() == placement::kSmallTable) show(kSmallFootprint, true);
+  if (c.other.tag() == game::kMediumTable) show(kMediumFootprint, true);
+  if (c.other.tag() == game::kSmallTable) show(kSmallFootprint, true);
 }
 
 void pGrilla::onContactEnd(const gf::Contact& c) {
-  if (placement::isTable(c.other.tag())) col = 0;
+  if (game::isTable(c.other.tag())) col = 0;
   hidePlacementIndicators();
 }
 

@@ -48,8 +48,8 @@ bool audioEnabled(const CompRef<AudioSource>& a) {
   auto* s = a.get();
   return s && s->enabled();
 }
-void playState(const CompRef<AnimationPlayer>& p, const std::string& state) {
-  if (auto* a = p.get()) a->play(state);
+void playState(const CompRef<AnimationPlayer>& p, std::string_view state) {
+  if (auto* a = p.get()) a->play(std::string(state));
 }
 void setText(const CompRef<Text>& t, const std::string& s) {
   if (auto* x = t.get()) x->text = s;
