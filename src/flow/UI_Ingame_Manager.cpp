@@ -1,11 +1,8 @@
 #include "flow/UI_Ingame_Manager.h"
 
 #include "flow/TiemposNiveles.h"
-#include "goblins/Grold_IA.h"
-#include "goblins/Hagob_IA.h"
-#include "goblins/Hink_IA.h"
-#include "goblins/Imox_IA.h"
-#include "goblins/Shagal_IA.h"
+#include "game/goblins.h"
+#include "game/names.h"
 #include "placement/AlmNumMesas.h"
 #include "placement/pGrilla.h"
 #include "platform/format.h"
@@ -104,8 +101,8 @@ void UI_Ingame_Manager::onStart() {
   tiempoAmarillo = tiempo * 0.5f;
   tiempoRojo = tiempo * 0.25f;
 
-  MusicMenu = find("MusicMenu");
-  ButtonSFX = find("ButtonSfx");
+  MusicMenu = find(game::kMenuMusic);
+  ButtonSFX = find(game::kClickSound);
   ButtonSonud = ButtonSFX_Ingame;
   MusicMenu_ = ButtonMusic_Ingame;
 
@@ -122,16 +119,10 @@ void UI_Ingame_Manager::onStart() {
     setTimeScale(1);
   }
 
-  Grold_IA::tiempoGrold = 0;
-  Hagob_IA::tiempoHagob = 0;
-  Hink_IA::tiempoHink = 0;
-  Imox_IA::tiempoImox = 0;
-  Shagal_IA::tiempoShagal = 0;
-  Grold_IA::stopGrold = false;
-  Hagob_IA::stopHagob = false;
-  Hink_IA::stopHink = false;
-  Imox_IA::stopImox = false;
-  Shagal_IA::stopShagal = false;
+  for (game::Goblin g : game::byName()) {
+    game::measures(g).tiempo = 0;
+    game::measures(g).stop = false;
+  }
 }
 
 void UI_Ingame_Manager::onUpdate() {
@@ -141,13 +132,9 @@ void UI_Ingame_Manager::onUpdate() {
   if (activarCronometroGoblinRuta) tiempoDesdeRuta += d;
   if (banderaParaTiempoTotal) tiempoDesdePlay += d;
 
-  if (activarCronometroGoblinPlay) {
-    if (!Grold_IA::stopGrold) Grold_IA::tiempoGrold += d;
-    if (!Hagob_IA::stopHagob) Hagob_IA::tiempoHagob += d;
-    if (!Hink_IA::stopHink) Hink_IA::tiempoHink += d;
-    if (!Imox_IA::stopImox) Imox_IA::tiempoImox += d;
-    if (!Shagal_IA::stopShagal) Shagal_IA::tiempoShagal += d;
-  }
+  if (activarCronometroGoblinPlay)
+    for (game::Goblin g : game::byName())
+      if (game::GoblinMeasures& m = game::measures(g); !m.stop) m.tiempo += d;
 
   // The colour is never set back: a level only runs down.
   if (tiempo <= tiempoAmarillo) {
@@ -202,18 +189,18 @@ void UI_Ingame_Manager::OnClickPause() {
   setTimeScale(0);
   show(Pop_UpPausa, true);
   click();
-  if (switchedOff(menuMusicAudio())) gf::playState(MusicMenu_, "Mus_Off");
-  if (switchedOff(buttonSfxAudio())) gf::playState(ButtonSonud, "SFX_Off");
+  if (switchedOff(menuMusicAudio())) gf::playState(MusicMenu_, game::kMusicOff);
+  if (switchedOff(buttonSfxAudio())) gf::playState(ButtonSonud, game::kSfxOff);
 
   // The first pause brings the toggles in line with what the menu switched off.
   if (!playPauseFirstTime) {
     if (switchedOff(menuMusicAudio())) {
-      gf::playState(MusicMenu_, "Mus_Off");
+      gf::playState(MusicMenu_, game::kMusicOff);
       gf::setAudioEnabled(MusicET1, false);
       contM = 1;
     }
     if (switchedOff(buttonSfxAudio())) {
-      gf::playState(ButtonSonud, "SFX_Off");
+      gf::playState(ButtonSonud, game::kSfxOff);
       contS = 1;
     }
     playPauseFirstTime = true;
@@ -230,12 +217,12 @@ void UI_Ingame_Manager::OnClickSFX() {
   click();
   const std::int32_t old = contS++;
   if (old == 0) {
-    gf::playState(ButtonSonud, "SFX_Off");
+    gf::playState(ButtonSonud, game::kSfxOff);
     gf::setAudioEnabled(buttonSfxAudio(), false);
     show(SfxContainer, false);
   }
   if (contS == 2) {
-    gf::playState(ButtonSonud, "SFX_On");
+    gf::playState(ButtonSonud, game::kSfxOn);
     gf::setAudioEnabled(buttonSfxAudio(), true);
     contS = 0;
     show(SfxContainer, true);
@@ -246,12 +233,12 @@ void UI_Ingame_Manager::OnClickMusic() {
   click();
   const std::int32_t old = contM++;
   if (old == 0) {
-    gf::playState(MusicMenu_, "Mus_Off");
+    gf::playState(MusicMenu_, game::kMusicOff);
     gf::setAudioEnabled(MusicET1, false);
     gf::setAudioEnabled(menuMusicAudio(), false);
   }
   if (contM == 2) {
-    gf::playState(MusicMenu_, "Mus_On");
+    gf::playState(MusicMenu_, game::kMusicOn);
     gf::setAudioEnabled(MusicET1, true);
     // Enabling the menu music starts it (it plays on enable); in a level only
     // the level's own music should sound.

@@ -1,15 +1,5 @@
 #pragma once
-#include <cstdint>
+#include "goblins/GoblinWalker.h"
 
-#include "platform/behaviour.h"
-
-// Imox's walker. Its measurements are shared: the flow controller runs its
-// clock and the outcome reads them.
-class Imox_IA : public gf::Behaviour {
- public:
-  static void bind(gf::ClassBinder<Imox_IA>& b);
-
-  static std::int32_t distanciaImox;  // route length in cells, written at the first step
-  static float tiempoImox;            // seconds walked in this level
-  static bool stopImox;               // reached the exit zone
-};
+// Imox's walker.
+class Imox_IA : public goblins::GoblinWalker<Imox_IA, game::Goblin::Imox> {};

@@ -129,7 +129,7 @@ class ClassBinder {
 
   // Members of a base class bind as well (families share their fields).
   template <class M, class B>
-  ClassBinder& field(const char* name, M B::*member) {
+  ClassBinder& field(std::string_view name, M B::*member) {
     static_assert(std::is_base_of_v<B, C>);
     using Traits = FieldTraits<M>;
     FieldInfo f;
@@ -148,9 +148,9 @@ class ClassBinder {
   }
 
   template <class B>
-  ClassBinder& op(const char* name, void (B::*fn)()) {
+  ClassBinder& op(std::string_view name, void (B::*fn)()) {
     static_assert(std::is_base_of_v<B, C>);
-    info_.ops.push_back({name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    info_.ops.push_back({std::string(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }
 
@@ -162,10 +162,10 @@ class ClassBinder {
   // A process-wide value owned by this class, registered with its current
   // (process-start) value.
   template <class M>
-  ClassBinder& statik(const char* name, M* var) {
+  ClassBinder& statik(std::string_view name, M* var) {
     using Traits = FieldTraits<M>;
     StaticInfo s;
-    s.name = prefix_ + "." + name;
+    s.name = prefix_ + "." + std::string(name);
     s.type = Traits::type;
     s.get = [var] { return Traits::toValue(*var); };
     s.set = [var](const Value& v) { Traits::fromValue(*var, v); };
@@ -182,12 +182,12 @@ class ClassBinder {
 class Behaviour;
 
 template <class C>
-bool registerClass(const char* name) {
+bool registerClass(std::string_view name) {
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
   info->behaviour = std::is_base_of_v<Behaviour, C>;
   info->create = [] { return std::unique_ptr<Component>(new C()); };
-  ClassBinder<C> binder(*info, name);
+  ClassBinder<C> binder(*info, info->name);
   C::bind(binder);
   Registry::instance().add(std::move(info), std::type_index(typeid(C)));
   return true;

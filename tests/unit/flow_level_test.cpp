@@ -6,8 +6,7 @@
 #include "flow/TiemposNiveles.h"
 #include "flow/UI_Ingame_Manager.h"
 #include "flow_fixture.h"
-#include "goblins/Grold_IA.h"
-#include "goblins/Hink_IA.h"
+#include "game/goblins.h"
 #include "outcome/ActivateDesempñeoW.h"
 #include "placement/AlmNumMesas.h"
 #include "placement/pGrilla.h"
@@ -134,7 +133,7 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
 
   t.frames(60);
   EXPECT_NEAR(M::tiempoDesdeRuta, 1.0f + 1.0f / 60, 1e-4);
-  EXPECT_EQ(Hink_IA::tiempoHink, 0.0f);
+  EXPECT_EQ(game::measures(game::Goblin::Hink).tiempo, 0.0f);
 
   press("OnPlayButton");
   EXPECT_FALSE(pGrilla::tocoRutaa);
@@ -146,13 +145,15 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
 
   // The route clock stops; each goblin's clock runs until its stop flag.
   const float route = M::tiempoDesdeRuta;
-  Hink_IA::stopHink = true;
-  const float hink = Hink_IA::tiempoHink;
-  const float grold = Grold_IA::tiempoGrold;
+  game::GoblinMeasures& hink = game::measures(game::Goblin::Hink);
+  game::GoblinMeasures& grold = game::measures(game::Goblin::Grold);
+  hink.stop = true;
+  const float hinkWalked = hink.tiempo;
+  const float groldWalked = grold.tiempo;
   t.frames(30);
   EXPECT_EQ(M::tiempoDesdeRuta, route);
-  EXPECT_EQ(Hink_IA::tiempoHink, hink);
-  EXPECT_NEAR(Grold_IA::tiempoGrold, grold + 0.5f, 1e-4);
+  EXPECT_EQ(hink.tiempo, hinkWalked);
+  EXPECT_NEAR(grold.tiempo, groldWalked + 0.5f, 1e-4);
 }
 
 TEST_F(FlowTest, SoundEffectsToggleClicksOnlyWhileOn) {

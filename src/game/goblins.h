@@ -1,0 +1,100 @@
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// The five goblin waiters and everything that differs between them. A rule
+// that holds for every goblin is written once against this table; a class
+// of a goblin family (walker, start door) is a thin registration over a base
+// that reads its row.
+namespace game {
+
+enum class Goblin : std::uint8_t { Hink, Grold, Hagob, Shagal, Imox };
+
+// The three process-wide values each goblin's walker owns, registered as
+// "Hink_IA.distanciaHink", "Hink_IA.tiempoHink", "Hink_IA.stopHink" and so on.
+struct GoblinMeasures {
+  std::int32_t distancia = 0;  // route length in cells, written at the walker's first step
+  float tiempo = 0;            // seconds walked in this level, raised by the flow controller
+  bool stop = false;           // the goblin reached the exit zone
+};
+
+struct GoblinRow {
+  Goblin id;
+  std::string_view name;
+  std::string_view goblinTag;  // given when the goblin is released
+  std::string_view markerTag;  // the colour of its route markers
+  std::string_view routeCode;
+  std::string_view doorTag;    // its start door before the route begins there
+  std::string_view walkerClass;
+  std::string_view doorClass;
+  std::string_view animField;  // the walker's field for the goblin's animation player
+
+  float speed;  // world units per second of scaled time
+  // How long the goblin stands at a table it touches; the table's cleaning
+  // animation runs for the same time.
+  float smallTablePause;
+  float mediumTablePause;
+  // Played for leftward and rightward steps; the left one also when walking starts.
+  std::string_view leftState;
+  std::string_view rightState;
+  double threshold;  // per-frame displacement below which the walking state stays
+
+  std::string_view cleaningState;  // played on the table it cleans
+  std::string_view cleanOffCall;   // the table's delayed call that ends that cleaning
+
+  // Names of the measures' statics, under the walker class.
+  std::string_view distanciaStatic;
+  std::string_view tiempoStatic;
+  std::string_view stopStatic;
+};
+
+// Played by every walker, whatever its row says.
+inline constexpr std::string_view kWalkUp = "WalkUp";
+inline constexpr std::string_view kWalkDown = "WalkDown";
+
+// In the family's order: Hink, Grold, Hagob, Shagal, Imox.
+inline constexpr std::array<GoblinRow, 5> kGoblins{{
+    {Goblin::Hink, "Hink", "Hink", "BlueShade", "pg1", "pIncioHink", "Hink_IA", "HinkInicio", "HinkAnim",
+     3.0f, 1.0f, 2.0f, "WalkX", "WalkX2", 0.05, "LimpiezaHink", "OnCleanOff_Hink",
+     "distanciaHink", "tiempoHink", "stopHink"},
+    {Goblin::Grold, "Grold", "Grold", "RedShade", "pg2", "pInicioGrold", "Grold_IA", "GroldIncio", "GroldAnim",
+     2.0f, 0.5f, 1.5f, "WalkX", "WalkX2", 0.025, "LimpiezaGrold", "OnCleanOff_Grold",
+     "distanciaGrold", "tiempoGrold", "stopGrold"},
+    {Goblin::Hagob, "Hagob", "Hagob", "GreenShade", "pg3", "pInicioHagob", "Hagob_IA", "HagobInicio", "HagobAnim",
+     2.5f, 0.75f, 1.75f, "WalkLeft", "WalkRight", 0.025, "LimpiezaHagob", "OnCleanOff_Hagob",
+     "distanciaHagob", "tiempoHagob", "stopHagob"},
+    {Goblin::Shagal, "Shagal", "Shagal", "PinkShade", "pg4", "pInicioShagal", "Shagal_IA", "ShagalInicio", "ShagalAnim",
+     3.5f, 1.25f, 2.25f, "WalkLeft", "WalkRight", 0.05, "LimpiezaShagal", "OnCleanOff_Shagal",
+     "distanciaShagal", "tiempoShagal", "stopShagal"},
+    {Goblin::Imox, "Imox", "Imox", "LblueShade", "pg5", "pInicioImox", "Imox_IA", "ImoxInicio", "ImoxAnim",
+     4.0f, 1.5f, 2.5f, "WalkLeft", "WalkRight", 0.05, "LimpiezaImox", "OnCleanOff_Imox",
+     "distanciaImox", "tiempoImox", "stopImox"},
+}};
+
+constexpr const GoblinRow& goblin(Goblin g) { return kGoblins[static_cast<std::size_t>(g)]; }
+static_assert([] {
+  for (std::size_t i = 0; i < kGoblins.size(); ++i)
+    if (static_cast<std::size_t>(kGoblins[i].id) != i) return false;
+  return true;
+}(), "the rows stand in the order of the Goblin enumeration");
+static_assert([] {
+  for (const GoblinRow& g : kGoblins)
+    if (g.smallTablePause != (g.speed - 1) / 2 || g.mediumTablePause != g.smallTablePause + 1) return false;
+  return true;
+}(), "a faster goblin stands longer at a table: (speed - 1) / 2 at a small one, a second more at a medium one");
+
+// The goblins in the alphabetical order of their names (Grold, Hagob, Hink,
+// Imox, Shagal), the order in which the flow controller runs their clocks.
+constexpr std::array<Goblin, 5> byName() {
+  std::array<Goblin, 5> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = kGoblins[i].id;
+  std::sort(out.begin(), out.end(), [](Goblin a, Goblin b) { return goblin(a).name < goblin(b).name; });
+  return out;
+}
+
+// The goblin's measures, one set per process.
+GoblinMeasures& measures(Goblin g);
+
+}  // namespace game
