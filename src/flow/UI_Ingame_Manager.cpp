@@ -3,7 +3,7 @@
 #include "flow/TiemposNiveles.h"
 #include "game/goblins.h"
 #include "game/names.h"
-#include "placement/AlmNumMesas.h"
+#include "game/resets.h"
 #include "placement/pGrilla.h"
 #include "platform/format.h"
 
@@ -85,19 +85,10 @@ void UI_Ingame_Manager::click() const {
   if (ButtonSFX) gf::play(buttonSfxAudio());
 }
 
-void UI_Ingame_Manager::clearLevelClocks() {
-  tiempoNivel = 0;
-  tiempoEnPartida = 0;
-  tiempoDesdeRuta = 0;
-  tiempoDesdePlay = 0;
-  activarCronometroGoblinRuta = false;
-  activarCronometroGoblinPlay = false;
-  activarTiempoGeneral = false;
-}
-
 void UI_Ingame_Manager::onStart() {
   gf::setText(Relojito, gf::formatNumber(tiempo));
-  tiempoNivel = tiempo;
+  // The countdown's starting value, its run flag, the goblins' clocks.
+  game::applyReset(game::ResetPoint::LevelStart);
   tiempoAmarillo = tiempo * 0.5f;
   tiempoRojo = tiempo * 0.25f;
 
@@ -105,8 +96,6 @@ void UI_Ingame_Manager::onStart() {
   ButtonSFX = find(game::kClickSound);
   ButtonSonud = ButtonSFX_Ingame;
   MusicMenu_ = ButtonMusic_Ingame;
-
-  activarTiempoGeneral = true;
 
   // The persistent sound objects exist only when the level was reached from
   // the menus; then the level waits on its start panel.
@@ -117,11 +106,6 @@ void UI_Ingame_Manager::onStart() {
     if (switchedOff(menuMusicAudio())) gf::setAudioEnabled(MusicET1, false);
   } else {
     setTimeScale(1);
-  }
-
-  for (game::Goblin g : game::byName()) {
-    game::measures(g).tiempo = 0;
-    game::measures(g).stop = false;
   }
 }
 
@@ -270,11 +254,7 @@ void UI_Ingame_Manager::OnSigTime() {
 void UI_Ingame_Manager::OnReplayButton() {
   click();
   setTimeScale(1);
-  tiempo = 60;
-  clearLevelClocks();
-  AlmNumMesas::cantT1 = 0;
-  AlmNumMesas::cantT2 = 0;
-  pGrilla::tocoRutaa = false;
+  game::applyReset(game::ResetPoint::LevelReplay);
   // Time runs again while the reload is built, and this scene's total clock
   // would go on counting into the next attempt.
   banderaParaTiempoTotal = false;
@@ -283,8 +263,7 @@ void UI_Ingame_Manager::OnReplayButton() {
 
 void UI_Ingame_Manager::NextLVL() {
   show(PantallaCarga, true);
-  pGrilla::tocoRutaa = false;
-  clearLevelClocks();
+  game::applyReset(game::ResetPoint::NextLevel);
   const std::string next = TiemposNiveles::successor(activeScene());
   if (next.empty()) {
     log("next level: '" + activeScene() + "' is not in the level catalogue");
@@ -294,12 +273,8 @@ void UI_Ingame_Manager::NextLVL() {
 }
 
 void UI_Ingame_Manager::OnExitButton() {
-  tiempo = 60;
-  clearLevelClocks();
-  AlmNumMesas::cantT1 = 0;
-  AlmNumMesas::cantT2 = 0;
+  game::applyReset(game::ResetPoint::LevelExit);
   show(PantallaCarga, true);
-  pGrilla::tocoRutaa = false;
   if (ButtonSFX) {
     gf::play(menuMusicAudio());
     click();

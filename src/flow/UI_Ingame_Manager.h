@@ -75,6 +75,4 @@ class UI_Ingame_Manager : public gf::Behaviour {
   void click() const;
   gf::CompRef<gf::AudioSource> buttonSfxAudio() const { return ButtonSFX; }
   gf::CompRef<gf::AudioSource> menuMusicAudio() const { return MusicMenu; }
-  // The clocks every way out of a level clears.
-  static void clearLevelClocks();
 };

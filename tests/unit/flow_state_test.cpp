@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "game/resets.h"
 #include "platform/registry.h"
 
 namespace {
@@ -102,4 +104,89 @@ TEST(SharedState, AFreshStartPutsEveryFieldBack) {
   for (const auto& s : sharedState()) EXPECT_TRUE(same(reg.findStatic(s.name)->get(), s.initial)) << s.name;
 }
 
+using Writes = std::map<std::string, gf::Value>;
+
+Writes operator+(Writes a, const Writes& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+// A value of the static's type that differs from what a reset list writes.
+gf::Value untouched(const gf::Value& current, const gf::Value* written) {
+  return std::visit(
+      [&](const auto& x) -> gf::Value {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<X, bool>) return !(written && !std::get<bool>(*written));
+        else if constexpr (std::is_same_v<X, std::int32_t>) return std::int32_t{77};
+        else if constexpr (std::is_same_v<X, float>) return 77.5f;
+        else if constexpr (std::is_same_v<X, std::string>) return std::string("left over");
+        else return x;  // an object reference: no list writes one
+      },
+      current);
+}
+
+// The reset points of the shared state, as the level flow and the three
+// tutorials define them: each writes its list and leaves every other static
+// as it was.
+TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
+  using P = game::ResetPoint;
+  const float countdownLeft = 77.5f;  // what the countdown held at the reset
+  const Writes levelClocks = {
+      {"UI_Ingame_Manager.tiempoNivel", 0.0f},
+      {"UI_Ingame_Manager.tiempoEnPartida", 0.0f},
+      {"UI_Ingame_Manager.tiempoDesdeRuta", 0.0f},
+      {"UI_Ingame_Manager.tiempoDesdePlay", 0.0f},
+      {"UI_Ingame_Manager.activarCronometroGoblinRuta", false},
+      {"UI_Ingame_Manager.activarCronometroGoblinPlay", false},
+      {"UI_Ingame_Manager.activarTiempoGeneral", false},
+  };
+  const Writes freshCountdown = {{"UI_Ingame_Manager.tiempo", 60.0f}};
+  const Writes emptyStore = {{"AlmNumMesas.cantT1", 0}, {"AlmNumMesas.cantT2", 0}};
+  const Writes routePhaseOff = {{"pGrilla.tocoRutaa", false}};
+  const Writes levelStart = {
+      {"UI_Ingame_Manager.tiempoNivel", countdownLeft},
+      {"UI_Ingame_Manager.activarTiempoGeneral", true},
+      {"Hink_IA.tiempoHink", 0.0f},     {"Hink_IA.stopHink", false},
+      {"Grold_IA.tiempoGrold", 0.0f},   {"Grold_IA.stopGrold", false},
+      {"Hagob_IA.tiempoHagob", 0.0f},   {"Hagob_IA.stopHagob", false},
+      {"Shagal_IA.tiempoShagal", 0.0f}, {"Shagal_IA.stopShagal", false},
+      {"Imox_IA.tiempoImox", 0.0f},     {"Imox_IA.stopImox", false},
+  };
+  const std::map<P, Writes> points = {
+      {P::LevelStart, levelStart},
+      {P::LevelExit, freshCountdown + levelClocks + emptyStore + routePhaseOff},
+      {P::LevelReplay, freshCountdown + levelClocks + emptyStore + routePhaseOff},
+      {P::NextLevel, levelClocks + routePhaseOff},
+      {P::Tutorial1Exit, {{"Tutorial1.tiempo", 60.0f}}},
+      {P::Tutorial1Replay, Writes{{"Tutorial1.tiempo", 60.0f}} + emptyStore},
+      {P::Tutorial2Exit, {{"Tutorial2.tiempo", 60.0f}}},
+      {P::Tutorial2Replay, Writes{{"Tutorial2.tiempo", 60.0f}} + emptyStore},
+      {P::Tutorial3Exit, {{"Tutorial3.tiempo", 60.0f}}},
+      {P::Tutorial3Replay, Writes{{"Tutorial3.tiempo", 60.0f}} + emptyStore},
+  };
+  ASSERT_EQ(points.size(), game::kResetPoints.size());
+
+  auto& reg = gf::Registry::instance();
+  for (const auto& [point, writes] : points) {
+    SCOPED_TRACE(std::string(game::resetPointName(point)));
+    std::map<std::string, gf::Value> before;
+    for (const auto& s : reg.statics()) {
+      auto w = writes.find(s.name);
+      s.set(untouched(s.get(), w == writes.end() ? nullptr : &w->second));
+      before[s.name] = s.get();
+    }
+    ASSERT_TRUE(same(before.at("UI_Ingame_Manager.tiempo"), gf::Value(countdownLeft)));
+
+    game::applyReset(point);
+    for (const auto& s : reg.statics()) {
+      auto w = writes.find(s.name);
+      const gf::Value& want = w == writes.end() ? before.at(s.name) : w->second;
+      EXPECT_TRUE(same(s.get(), want)) << s.name << (w == writes.end() ? " was written" : " has the wrong value");
+    }
+    for (const auto& [name, value] : writes) EXPECT_NE(reg.findStatic(name), nullptr) << name;
+  }
+  reg.resetStatics();
+}
+
 }  // namespace
+
