@@ -119,6 +119,12 @@ void AudioSource::advance(float realDt) {
   }
 }
 
+void AudioSource::copied() {
+  state_ = AudioState::Stopped;
+  position_ = 0;
+  plays_ = 0;
+}
+
 void AudioSource::enabledChanged() {
   if (!enabled()) stop();
   else if (playOnEnable) play();

@@ -101,6 +101,7 @@ class AudioSource : public Component {
  protected:
   void enabledChanged() override;
   void activationChanged(bool active) override;
+  void copied() override;
 
  private:
   AudioState state_ = AudioState::Stopped;
@@ -140,6 +141,9 @@ class Button : public Component {
   bool pressable = true;
   Bindings bindings;
   bool pressed = false;  // held down by the pointer right now (for its look)
+
+ protected:
+  void copied() override { pressed = false; }
 };
 
 inline constexpr float kCanvasWidth = 1280;

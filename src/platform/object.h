@@ -31,6 +31,9 @@ class Component {
   virtual void enabledChanged() {}
   // Called when the owner becomes active in the hierarchy or stops being so.
   virtual void activationChanged(bool /*active*/) {}
+  // Called on a clone's copy of this component: what belongs to the original
+  // instance alone (a sound playing, a press held) starts over here.
+  virtual void copied() {}
 
  private:
   friend class GameObject;

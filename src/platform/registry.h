@@ -40,6 +40,8 @@ struct ClassInfo {
   bool behaviour = false;
   int order = 0;  // execution order: lower runs first within a phase
   std::function<std::unique_ptr<Component>()> create;
+  // A copy of every member of a component of this class (clones use it).
+  std::function<std::unique_ptr<Component>(const Component&)> copy;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
 
@@ -181,12 +183,17 @@ class ClassBinder {
 
 class Behaviour;
 
+// A clone copies components through their copy constructor, so a component
+// class must be copyable; references it holds outside its bound fields keep
+// pointing at the original's objects.
 template <class C>
 bool registerClass(std::string_view name) {
+  static_assert(std::is_copy_constructible_v<C>, "a component class is copied by clones");
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
   info->behaviour = std::is_base_of_v<Behaviour, C>;
   info->create = [] { return std::unique_ptr<Component>(new C()); };
+  info->copy = [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
   ClassBinder<C> binder(*info, info->name);
   C::bind(binder);
   Registry::instance().add(std::move(info), std::type_index(typeid(C)));

@@ -145,27 +145,22 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
     }
     for (auto& comp : s->components_) {
       if (comp->removed_) continue;
-      auto nc = comp->class_->create();
+      auto nc = comp->class_->copy(*comp);
       nc->owner_ = c.get();
-      nc->class_ = comp->class_;
-      nc->enabled_ = comp->enabled_;
+      if (auto* b = dynamic_cast<Behaviour*>(nc.get())) b->created_ = b->started_ = false;
+      nc->copied();
       c->components_.push_back(std::move(nc));
     }
     map[s->id_] = c.get();
     copies.push_back(std::move(c));
   }
-  for (std::size_t i = 0; i < src.size(); ++i) {
-    std::size_t k = 0;
-    for (auto& comp : src[i]->components_) {
-      if (comp->removed_) continue;
-      Component& dst = *copies[i]->components_[k++];
+  for (auto& c : copies)
+    for (auto& comp : c->components_)
       for (const auto& f : comp->class_->fields) {
         Value v = f.get(*comp);
         remap(v, map);
-        f.set(dst, v);
+        f.set(*comp, v);
       }
-    }
-  }
   GameObject* root = copies.front().get();
   root->local_ = pos;
   root->rotation_ = rotation;

@@ -274,6 +274,35 @@ TEST(Scenes, TemplatesOverridesAndCloneRemapsReferences) {
   EXPECT_EQ(all[0], c1);
 }
 
+// A clone copies what bind() leaves out as well, and starts a life of its own:
+// created and start steps again, its sounds silent, no press held.
+TEST(Scenes, CloneCopiesEveryMemberAndStartsAfresh) {
+  TestWorld t("engine_scene_a");
+  t.frames(1);
+  auto& dot = t.comp<Probe>("Dot1");
+  dot.unbound = 7;
+  dot.pings = 3;
+  auto& sound = t.w().add<gf::AudioSource>(t.obj("Dot1"));
+  sound.play();
+  auto& button = t.w().add<gf::Button>(t.obj("Dot1"));
+  button.pressed = true;
+  trace().clear();
+
+  gf::GameObject* c = t.comp<Probe>("Spawner").clone(gf::ObjRef(&t.obj("Dot1")), {7, 0, 0}, 0);
+  ASSERT_NE(c, nullptr);
+  auto* copy = c->get<Probe>();
+  EXPECT_EQ(copy->unbound, 7);
+  EXPECT_EQ(copy->pings, 3);
+  EXPECT_EQ(copy->buddy.get(), c->child(0)) << "bound references still point into the copy";
+  EXPECT_EQ(trace(), Trace{"dot1 created"});
+  t.frames(1);
+  EXPECT_EQ(std::count(trace().begin(), trace().end(), "dot1 start"), 1);
+  EXPECT_EQ(c->get<gf::AudioSource>()->state(), gf::AudioState::Stopped);
+  EXPECT_EQ(c->get<gf::AudioSource>()->playCount(), 0u);
+  EXPECT_EQ(sound.state(), gf::AudioState::Playing);
+  EXPECT_FALSE(c->get<gf::Button>()->pressed);
+}
+
 TEST(Scenes, ImmediateAndAsynchronousLoadsKeepPersistentObjects) {
   TestWorld t("engine_scene_a");
   t.frames(1);

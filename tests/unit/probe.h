@@ -16,6 +16,7 @@ class ProbeBase : public gf::Behaviour {
   gf::ObjRef buddy;
   gf::TemplateRef templ;
   std::int32_t pings = 0;
+  std::int32_t unbound = 0;  // not bound: only a clone's copy carries it over
 
   static void bind(gf::ClassBinder<Self>& b) {
     b.field("label", &Self::label).field("buddy", &Self::buddy).field("templ", &Self::templ)
