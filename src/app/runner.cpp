@@ -600,6 +600,11 @@ std::string dumpState(World& world) {
     objects.push_back(j);
   }
   d["objects"] = objects;
+  json calls = json::array();
+  for (const auto& c : world.pendingCalls())
+    calls.push_back({{"object", c.behaviour->object().id()}, {"class", c.behaviour->typeName()}, {"op", c.op},
+                     {"in", valueJson(static_cast<float>(c.in))}});
+  d["calls"] = calls;
   d["log"] = world.log().texts();
   return d.dump(1);
 }

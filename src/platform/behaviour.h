@@ -1,4 +1,5 @@
 #pragma once
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,17 @@ class Behaviour : public Component {
   void setTimeScale(float s) const;
   GameObject* find(std::string_view name) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-  // Runs one of this behaviour's operations after `delay` seconds of scaled time.
+  // Runs one of this behaviour's operations after `delay` seconds of scaled
+  // time: `invoke(&UI_Ingame_Manager::OnSigTime, 1)`. The call goes by the
+  // operation's registered name, as logs and dumps show it; a member that
+  // bind() does not register stops the program at the call.
+  template <class B>
+  void invoke(void (B::*op)(), float delay, std::source_location at = std::source_location::current()) {
+    const OpInfo* o = classInfo().op(op);
+    if (!o) unregisteredOperation(at);
+    invoke(o->name, delay);
+  }
+  // The same for an operation named by data; an unknown name is logged once.
   void invoke(const std::string& op, float delay);
   GameObject* clone(ObjRef templ, Vec3 pos, float rotation) const;
   void destroy(GameObject* obj) const;
@@ -69,6 +80,7 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  [[noreturn]] void unregisteredOperation(const std::source_location& at) const;
   bool created_ = false;
   bool started_ = false;
 };

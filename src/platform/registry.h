@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@ struct FieldInfo {
 struct OpInfo {
   std::string name;
   std::function<void(Component&)> run;
+  std::any member;  // the bound member function, to find the operation by it
 };
 
 struct ClassInfo {
@@ -47,6 +49,13 @@ struct ClassInfo {
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
+  // The operation bound to this member function, null when bind() left it out.
+  template <class B>
+  const OpInfo* op(void (B::*fn)()) const {
+    for (const auto& o : ops)
+      if (auto* m = std::any_cast<void (B::*)()>(&o.member); m && *m == fn) return &o;
+    return nullptr;
+  }
 };
 
 struct StaticInfo {
@@ -152,7 +161,7 @@ class ClassBinder {
   template <class B>
   ClassBinder& op(std::string_view name, void (B::*fn)()) {
     static_assert(std::is_base_of_v<B, C>);
-    info_.ops.push_back({std::string(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    info_.ops.push_back({std::string(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }, fn});
     return *this;
   }
 

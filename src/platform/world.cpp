@@ -205,12 +205,22 @@ void World::activated(GameObject& obj) {
     if (o->activeInHierarchy_) runCreated(*o);
 }
 
+bool World::runsBefore(const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
+
 void World::invoke(Behaviour& b, const std::string& op, float delay) {
   if (!b.classInfo().op(op)) {
     logOnce("delayed call: " + b.typeName() + " has no operation '" + op + "'");
     return;
   }
   calls_.push_back({b.object().id(), &b, op, scaledTime_ + std::max(0.0f, delay), nextCall_++});
+}
+
+std::vector<World::PendingCall> World::pendingCalls() const {
+  std::vector<Call> calls = calls_;
+  std::sort(calls.begin(), calls.end(), runsBefore);
+  std::vector<PendingCall> out;
+  for (const Call& c : calls) out.push_back({c.behaviour, c.op, std::max(0.0, c.due - scaledTime_)});
+  return out;
 }
 
 void World::logOnce(const std::string& line) {
@@ -248,9 +258,7 @@ void World::runCalls() {
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                               [&](const Call& c) { return c.due <= scaledTime_ + kEps; }),
                calls_.end());
-  std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
+  std::sort(due.begin(), due.end(), runsBefore);
   for (const Call& c : due) {
     GameObject* o = resolve(c.objectId);
     if (!o || o->destroyed_ || c.behaviour->removed()) continue;

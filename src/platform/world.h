@@ -63,6 +63,13 @@ class World {
   double scaledTime() const { return scaledTime_; }
   std::int64_t frameCount() const { return frame_; }
   void invoke(Behaviour& b, const std::string& op, float delay);
+  struct PendingCall {
+    const Behaviour* behaviour;
+    std::string op;
+    double in;  // scaled seconds until it is due
+  };
+  // Delayed calls that have not run yet, in the order they will run.
+  std::vector<PendingCall> pendingCalls() const;
 
   // One frame of `realDt` seconds.
   void frame(float realDt);
@@ -108,6 +115,7 @@ class World {
     double due;
     std::uint64_t seq;
   };
+  static bool runsBefore(const Call& a, const Call& b);
   void registerComponent(Component& c);
   void runCreated(GameObject& obj);
   void runStarts();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "app/runner.h"
 #include "engine_fixture.h"
 #include "platform/format.h"
 
@@ -16,6 +18,16 @@ std::vector<std::string>& trace() {
 GF_REGISTER(Probe, "Probe");
 GF_REGISTER(EarlyProbe, "EarlyProbe");
 GF_REGISTER(Dragged, "Dragged");
+
+// Its operation is registered under the game's name, not the member's.
+class Bell : public gf::Behaviour {
+ public:
+  static void bind(gf::ClassBinder<Bell>& b) { b.op("Tañer", &Bell::ring); }
+  void ring() { ++rings; }
+  std::int32_t rings = 0;
+  using gf::Behaviour::invoke;
+};
+GF_REGISTER(Bell, "Bell");
 
 namespace {
 
@@ -94,6 +106,33 @@ TEST(DelayedCalls, ScaledTimeFrozenDisabledAndDestroyed) {
   const auto n = std::count_if(t.log.texts().begin(), t.log.texts().end(),
                                [](const std::string& l) { return l.find("NoSuchOperation") != std::string::npos; });
   EXPECT_EQ(n, 1) << "an unknown operation is reported once";
+}
+
+TEST(DelayedCalls, ByMemberFunctionUnderTheRegisteredName) {
+  TestWorld t("engine_lifecycle");
+  gf::GameObject& belfry = t.w().createObject("Belfry");
+  auto& bell = t.w().add<Bell>(belfry);
+  t.frames(1);
+  bell.invoke(&Bell::ring, 0.5f);
+  auto calls = nlohmann::json::parse(gf::dumpState(t.w()))["calls"];
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0]["object"], belfry.id());
+  EXPECT_EQ(calls[0]["class"], "Bell");
+  EXPECT_EQ(calls[0]["op"], "Tañer");
+  EXPECT_EQ(calls[0]["in"], 0.5);
+  t.frames(29);
+  EXPECT_EQ(bell.rings, 0);
+  t.frames(1);
+  EXPECT_EQ(bell.rings, 1);
+  EXPECT_TRUE(nlohmann::json::parse(gf::dumpState(t.w()))["calls"].empty());
+}
+
+TEST(DelayedCallsDeathTest, AMemberThatBindLeavesOutStopsTheProgramAtTheCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TestWorld t("engine_lifecycle");
+  auto& a = t.comp<Probe>("A");
+  EXPECT_DEATH(a.invoke(&Probe::NotBound, 1),
+               "engine_test\\.cpp:[0-9]+: Probe invokes an operation that its bind\\(\\) does not register");
 }
 
 TEST(DelayedCalls, OrderOfDueTimeThenRequest) {

@@ -26,6 +26,7 @@ class ProbeBase : public gf::Behaviour {
     ++pings;
     note("ping");
   }
+  void NotBound() {}
   void onCreated() override { note("created"); }
   void onStart() override { note("start"); }
   void onUpdate() override { note("update"); }
