@@ -6,9 +6,9 @@
 #include "platform/world.h"
 
 void LoadingProgress::bind(gf::ClassBinder<LoadingProgress>& b) {
-  b.field("barra", &LoadingProgress::barra)
-      .field("anchoTotal", &LoadingProgress::anchoTotal)
-      .field("texto", &LoadingProgress::texto);
+  GF_FIELD(b, barra);
+  GF_FIELD(b, anchoTotal);
+  GF_FIELD(b, texto);
 }
 
 void LoadingProgress::onUpdate() {

@@ -3,6 +3,7 @@
 #include "flow/TiemposNiveles.h"
 #include "game/goblins.h"
 #include "game/names.h"
+#include "game/order.h"
 #include "game/resets.h"
 #include "placement/pGrilla.h"
 #include "platform/format.h"
@@ -27,58 +28,58 @@ void show(const gf::ObjRef& o, bool on) { o.setActive(on); }
 }  // namespace
 
 void UI_Ingame_Manager::bind(gf::ClassBinder<UI_Ingame_Manager>& b) {
-  using M = UI_Ingame_Manager;
-  b.field("routeManager", &M::routeManager)
-      .field("tiempoAmarillo", &M::tiempoAmarillo)
-      .field("tiempoRojo", &M::tiempoRojo)
-      .field("Relojito", &M::Relojito)
-      .field("canPressPlay", &M::canPressPlay)
-      .field("contFlechaT", &M::contFlechaT)
-      .field("tiempoTotal", &M::tiempoTotal)
-      .field("tiempoCrearRuta", &M::tiempoCrearRuta)
-      .field("tiempoUbicarDrag", &M::tiempoUbicarDrag)
-      .field("CapaST", &M::CapaST)
-      .field("Pop_UpPausa", &M::Pop_UpPausa)
-      .field("ButtonSFX", &M::ButtonSFX)
-      .field("MusicMenu", &M::MusicMenu)
-      .field("MusicET1", &M::MusicET1)
-      .field("ButtonSonud", &M::ButtonSonud)
-      .field("MusicMenu_", &M::MusicMenu_)
-      .field("ButtonSFX_Ingame", &M::ButtonSFX_Ingame)
-      .field("ButtonMusic_Ingame", &M::ButtonMusic_Ingame)
-      .field("contM", &M::contM)
-      .field("contS", &M::contS)
-      .field("negarDrag", &M::negarDrag)
-      .field("playPauseFirstTime", &M::playPauseFirstTime)
-      .field("Comiendo", &M::Comiendo)
-      .field("SfxAmbientacion", &M::SfxAmbientacion)
-      .field("SfxContainer", &M::SfxContainer)
-      .field("PantallaCarga", &M::PantallaCarga)
-      .field("DerrotaS", &M::DerrotaS)
-      .field("condicion2", &M::condicion2)
-      .field("SFXderrota", &M::SFXderrota)
-      .field("ZonaSalida", &M::ZonaSalida)
-      .field("PasoEjecucion", &M::PasoEjecucion)
-      .field("banderaParaTiempoTotal", &M::banderaParaTiempoTotal)
-      .op("OnPlayStLevel", &M::OnPlayStLevel)
-      .op("OnRouteButton", &M::OnRouteButton)
-      .op("OnPlayButton", &M::OnPlayButton)
-      .op("OnClickPause", &M::OnClickPause)
-      .op("OnClickReanu", &M::OnClickReanu)
-      .op("OnClickSFX", &M::OnClickSFX)
-      .op("OnClickMusic", &M::OnClickMusic)
-      .op("OnSigTime", &M::OnSigTime)
-      .op("OnReplayButton", &M::OnReplayButton)
-      .op("NextLVL", &M::NextLVL)
-      .op("OnExitButton", &M::OnExitButton)
-      .statik("tiempo", &M::tiempo)
-      .statik("tiempoNivel", &M::tiempoNivel)
-      .statik("tiempoEnPartida", &M::tiempoEnPartida)
-      .statik("tiempoDesdeRuta", &M::tiempoDesdeRuta)
-      .statik("tiempoDesdePlay", &M::tiempoDesdePlay)
-      .statik("activarCronometroGoblinRuta", &M::activarCronometroGoblinRuta)
-      .statik("activarCronometroGoblinPlay", &M::activarCronometroGoblinPlay)
-      .statik("activarTiempoGeneral", &M::activarTiempoGeneral);
+  b.order(game::order::kFlowController);
+  GF_FIELD(b, routeManager);
+  GF_FIELD(b, tiempoAmarillo);
+  GF_FIELD(b, tiempoRojo);
+  GF_FIELD(b, Relojito);
+  GF_FIELD(b, canPressPlay);
+  GF_FIELD(b, contFlechaT);
+  GF_FIELD(b, tiempoTotal);
+  GF_FIELD(b, tiempoCrearRuta);
+  GF_FIELD(b, tiempoUbicarDrag);
+  GF_FIELD(b, CapaST);
+  GF_FIELD(b, Pop_UpPausa);
+  GF_FIELD(b, ButtonSFX);
+  GF_FIELD(b, MusicMenu);
+  GF_FIELD(b, MusicET1);
+  GF_FIELD(b, ButtonSonud);
+  GF_FIELD(b, MusicMenu_);
+  GF_FIELD(b, ButtonSFX_Ingame);
+  GF_FIELD(b, ButtonMusic_Ingame);
+  GF_FIELD(b, contM);
+  GF_FIELD(b, contS);
+  GF_FIELD(b, negarDrag);
+  GF_FIELD(b, playPauseFirstTime);
+  GF_FIELD(b, Comiendo);
+  GF_FIELD(b, SfxAmbientacion);
+  GF_FIELD(b, SfxContainer);
+  GF_FIELD(b, PantallaCarga);
+  GF_FIELD(b, DerrotaS);
+  GF_FIELD(b, condicion2);
+  GF_FIELD(b, SFXderrota);
+  GF_FIELD(b, ZonaSalida);
+  GF_FIELD(b, PasoEjecucion);
+  GF_FIELD(b, banderaParaTiempoTotal);
+  GF_OP(b, OnPlayStLevel);
+  GF_OP(b, OnRouteButton);
+  GF_OP(b, OnPlayButton);
+  GF_OP(b, OnClickPause);
+  GF_OP(b, OnClickReanu);
+  GF_OP(b, OnClickSFX);
+  GF_OP(b, OnClickMusic);
+  GF_OP(b, OnSigTime);
+  GF_OP(b, OnReplayButton);
+  GF_OP(b, NextLVL);
+  GF_OP(b, OnExitButton);
+  GF_STATIC(b, tiempo);
+  GF_STATIC(b, tiempoNivel);
+  GF_STATIC(b, tiempoEnPartida);
+  GF_STATIC(b, tiempoDesdeRuta);
+  GF_STATIC(b, tiempoDesdePlay);
+  GF_STATIC(b, activarCronometroGoblinRuta);
+  GF_STATIC(b, activarCronometroGoblinPlay);
+  GF_STATIC(b, activarTiempoGeneral);
 }
 
 void UI_Ingame_Manager::click() const {

@@ -2,6 +2,6 @@
 
 gf::ObjRef BGSoundScript::instance;
 
-void BGSoundScript::bind(gf::ClassBinder<BGSoundScript>& b) { b.statik("instance", &BGSoundScript::instance); }
+void BGSoundScript::bind(gf::ClassBinder<BGSoundScript>& b) { GF_STATIC(b, instance); }
 
 GF_REGISTER(BGSoundScript, "BGSoundScript");

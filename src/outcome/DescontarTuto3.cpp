@@ -7,11 +7,11 @@ float DescontarTuto3::tiempoDesdePlay = 0;
 bool DescontarTuto3::activarCronometroGoblinPlay = false;
 
 void DescontarTuto3::bind(gf::ClassBinder<DescontarTuto3>& b) {
-  b.statik("tiempo", &DescontarTuto3::tiempo)
-      .statik("tiempoNivel", &DescontarTuto3::tiempoNivel)
-      .statik("tiempoEnPartida", &DescontarTuto3::tiempoEnPartida)
-      .statik("tiempoDesdePlay", &DescontarTuto3::tiempoDesdePlay)
-      .statik("activarCronometroGoblinPlay", &DescontarTuto3::activarCronometroGoblinPlay);
+  GF_STATIC(b, tiempo);
+  GF_STATIC(b, tiempoNivel);
+  GF_STATIC(b, tiempoEnPartida);
+  GF_STATIC(b, tiempoDesdePlay);
+  GF_STATIC(b, activarCronometroGoblinPlay);
 }
 
 GF_REGISTER(DescontarTuto3, "DescontarTuto3");

@@ -5,7 +5,7 @@ std::int32_t AlmNumMesas::cantT2 = 0;
 
 void AlmNumMesas::bind(gf::ClassBinder<AlmNumMesas>& b) {
   bindCounts(b);
-  b.field("BotonRuta", &AlmNumMesas::BotonRuta);
+  GF_FIELD(b, BotonRuta);
 }
 
 void AlmNumMesas::onUpdate() {

@@ -5,11 +5,11 @@ std::int32_t MesasTuto::cantT2 = 0;
 
 void MesasTuto::bind(gf::ClassBinder<MesasTuto>& b) {
   bindCounts(b);
-  b.field("Jiff3", &MesasTuto::Jiff3)
-      .field("Jiff4", &MesasTuto::Jiff4)
-      .field("MesaMediana", &MesasTuto::MesaMediana)
-      .field("MesaMediana2", &MesasTuto::MesaMediana2)
-      .field("BotonRuta", &MesasTuto::BotonRuta);
+  GF_FIELD(b, Jiff3);
+  GF_FIELD(b, Jiff4);
+  GF_FIELD(b, MesaMediana);
+  GF_FIELD(b, MesaMediana2);
+  GF_FIELD(b, BotonRuta);
 }
 
 void MesasTuto::onUpdate() { showCounts(1); }

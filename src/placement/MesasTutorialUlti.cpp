@@ -7,9 +7,9 @@ void MesasTutorialUlti::bind(gf::ClassBinder<MesasTutorialUlti>&) {}
 
 void MesasTutorialUlti::AlmNumMesas::bind(gf::ClassBinder<AlmNumMesas>& b) {
   bindCounts(b);
-  b.field("BotonRuta", &AlmNumMesas::BotonRuta)
-      .field("MesaMediana", &AlmNumMesas::MesaMediana)
-      .field("MesaMediana2", &AlmNumMesas::MesaMediana2);
+  GF_FIELD(b, BotonRuta);
+  GF_FIELD(b, MesaMediana);
+  GF_FIELD(b, MesaMediana2);
 }
 
 void MesasTutorialUlti::AlmNumMesas::onUpdate() {

@@ -34,10 +34,10 @@ class TableCounter : public gf::Behaviour {
  protected:
   // The texts and the counters, in that order, for every store.
   static void bindCounts(gf::ClassBinder<Self>& b) {
-    b.template field<gf::CompRef<gf::Text>>("mt1", &Self::mt1)
-        .template field<gf::CompRef<gf::Text>>("mt2", &Self::mt2)
-        .statik("cantT1", &Self::cantT1)
-        .statik("cantT2", &Self::cantT2);
+    GF_FIELD(b, mt1);
+    GF_FIELD(b, mt2);
+    GF_STATIC(b, cantT1);
+    GF_STATIC(b, cantT2);
   }
 
   // `perTable` 2 shows tables, 1 shows raw contacts. Integer division truncates

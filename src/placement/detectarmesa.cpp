@@ -3,7 +3,8 @@
 #include "game/tags.h"
 
 void detectarmesa::bind(gf::ClassBinder<detectarmesa>& b) {
-  b.field("col", &detectarmesa::col).field("coltra", &detectarmesa::coltra);
+  GF_FIELD(b, col);
+  GF_FIELD(b, coltra);
 }
 
 void detectarmesa::onTriggerStay(const gf::Contact& c) {

@@ -6,13 +6,13 @@
 #include "game/tags.h"
 
 void dragNdrop::bind(gf::ClassBinder<dragNdrop>& b) {
-  b.field("bandera", &dragNdrop::bandera)
-      .field("posF", &dragNdrop::posF)
-      .field("posI", &dragNdrop::posI)
-      .field("distance", &dragNdrop::distance)
-      .field("checker", &dragNdrop::checker)
-      .field("NegarDrag", &dragNdrop::NegarDrag)
-      .field("objPosition", &dragNdrop::objPosition);
+  GF_FIELD(b, bandera);
+  GF_FIELD(b, posF);
+  GF_FIELD(b, posI);
+  GF_FIELD(b, distance);
+  GF_FIELD(b, checker);
+  GF_FIELD(b, NegarDrag);
+  GF_FIELD(b, objPosition);
 }
 
 void dragNdrop::onCreated() {

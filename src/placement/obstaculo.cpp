@@ -1,16 +1,16 @@
 #include "placement/obstaculo.h"
 
 void obstaculo::bind(gf::ClassBinder<obstaculo>& b) {
-  b.field("p1", &obstaculo::p1)
-      .field("p2", &obstaculo::p2)
-      .field("p3", &obstaculo::p3)
-      .field("p4", &obstaculo::p4)
-      .field("p5", &obstaculo::p5)
-      .field("p6", &obstaculo::p6)
-      .field("puntos", &obstaculo::puntos)
-      .field("puntoEvento1", &obstaculo::puntoEvento1)
-      .field("ObstaculoPrefab1", &obstaculo::ObstaculoPrefab1)
-      .field("Evento", &obstaculo::Evento);
+  GF_FIELD(b, p1);
+  GF_FIELD(b, p2);
+  GF_FIELD(b, p3);
+  GF_FIELD(b, p4);
+  GF_FIELD(b, p5);
+  GF_FIELD(b, p6);
+  GF_FIELD(b, puntos);
+  GF_FIELD(b, puntoEvento1);
+  GF_FIELD(b, ObstaculoPrefab1);
+  GF_FIELD(b, Evento);
 }
 
 void obstaculo::onCreated() {

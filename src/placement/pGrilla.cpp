@@ -5,10 +5,10 @@
 bool pGrilla::tocoRutaa = false;
 
 void pGrilla::bind(gf::ClassBinder<pGrilla>& b) {
-  b.field("tags", &pGrilla::tags)
-      .field("colT", &pGrilla::colT)
-      .field("col", &pGrilla::col)
-      .statik("tocoRutaa", &pGrilla::tocoRutaa);
+  GF_FIELD(b, tags);
+  GF_FIELD(b, colT);
+  GF_FIELD(b, col);
+  GF_STATIC(b, tocoRutaa);
 }
 
 void pGrilla::onCreated() {

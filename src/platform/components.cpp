@@ -37,25 +37,28 @@ bool containsPoint(const Collider& c, float x, float y) {
 }
 
 void BoxCollider::bind(ClassBinder<BoxCollider>& b) {
-  b.field("trigger", &BoxCollider::trigger).field("offset", &BoxCollider::offset).field("half", &BoxCollider::half);
+  GF_FIELD(b, trigger);
+  GF_FIELD(b, offset);
+  GF_FIELD(b, half);
 }
 void SphereCollider::bind(ClassBinder<SphereCollider>& b) {
-  b.field("trigger", &SphereCollider::trigger)
-      .field("offset", &SphereCollider::offset)
-      .field("radius", &SphereCollider::radius);
+  GF_FIELD(b, trigger);
+  GF_FIELD(b, offset);
+  GF_FIELD(b, radius);
 }
 
 void Sprite::bind(ClassBinder<Sprite>& b) {
-  b.field("image", &Sprite::image)
-      .field("shape", &Sprite::shape)
-      .field("color", &Sprite::color)
-      .field("size", &Sprite::size)
-      .field("order", &Sprite::order)
-      .field("flipX", &Sprite::flipX);
+  GF_FIELD(b, image);
+  GF_FIELD(b, shape);
+  GF_FIELD(b, color);
+  GF_FIELD(b, size);
+  GF_FIELD(b, order);
+  GF_FIELD(b, flipX);
 }
 
 void AnimationPlayer::bind(ClassBinder<AnimationPlayer>& b) {
-  b.field("anim", &AnimationPlayer::anim).field("state", &AnimationPlayer::state);
+  GF_FIELD(b, anim);
+  GF_FIELD(b, state);
 }
 
 const AnimState* AnimationPlayer::current() const {
@@ -78,10 +81,10 @@ void AnimationPlayer::play(const std::string& name) {
 }
 
 void AudioSource::bind(ClassBinder<AudioSource>& b) {
-  b.field("clip", &AudioSource::clip)
-      .field("loop", &AudioSource::loop)
-      .field("playOnEnable", &AudioSource::playOnEnable)
-      .field("volume", &AudioSource::volume);
+  GF_FIELD(b, clip);
+  GF_FIELD(b, loop);
+  GF_FIELD(b, playOnEnable);
+  GF_FIELD(b, volume);
 }
 
 void AudioSource::play() {
@@ -136,7 +139,11 @@ void AudioSource::activationChanged(bool active) {
 }
 
 void UIRect::bind(ClassBinder<UIRect>& b) {
-  b.field("x", &UIRect::x).field("y", &UIRect::y).field("w", &UIRect::w).field("h", &UIRect::h).field("blocks", &UIRect::blocks);
+  GF_FIELD(b, x);
+  GF_FIELD(b, y);
+  GF_FIELD(b, w);
+  GF_FIELD(b, h);
+  GF_FIELD(b, blocks);
 }
 
 Rect UIRect::canvasRect() const {
@@ -152,13 +159,17 @@ Rect UIRect::canvasRect() const {
 }
 
 void Text::bind(ClassBinder<Text>& b) {
-  b.field("text", &Text::text).field("color", &Text::color).field("size", &Text::size).field("align", &Text::align);
+  GF_FIELD(b, text);
+  GF_FIELD(b, color);
+  GF_FIELD(b, size);
+  GF_FIELD(b, align);
 }
 
 void Image::bind(ClassBinder<Image>& b) { b.field("image", &Image::image).field("color", &Image::color); }
 
 void Button::bind(ClassBinder<Button>& b) {
-  b.field("pressable", &Button::pressable).field("bindings", &Button::bindings);
+  GF_FIELD(b, pressable);
+  GF_FIELD(b, bindings);
 }
 
 GF_REGISTER(BoxCollider, "BoxCollider");

@@ -136,6 +136,7 @@ struct ComponentKind;  // name of what a CompRef<T> wants, set next to each comp
 template <class C>
 class ClassBinder {
  public:
+  using Class = C;
   ClassBinder(ClassInfo& info, std::string prefix) : info_(info), prefix_(std::move(prefix)) {}
 
   // Members of a base class bind as well (families share their fields).
@@ -208,6 +209,13 @@ bool registerClass(std::string_view name) {
   Registry::instance().add(std::move(info), std::type_index(typeid(C)));
   return true;
 }
+
+// Bind a member under its own name, written once: in `bind(ClassBinder<C>& b)`,
+// `GF_FIELD(b, tiempo);` is `b.field("tiempo", &C::tiempo);`. Members of a
+// base class bind the same way.
+#define GF_FIELD(binder, member) (binder).field(#member, &std::remove_reference_t<decltype(binder)>::Class::member)
+#define GF_OP(binder, member) (binder).op(#member, &std::remove_reference_t<decltype(binder)>::Class::member)
+#define GF_STATIC(binder, member) (binder).statik(#member, &std::remove_reference_t<decltype(binder)>::Class::member)
 
 #define GF_CAT_(a, b) a##b
 #define GF_CAT(a, b) GF_CAT_(a, b)

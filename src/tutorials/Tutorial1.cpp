@@ -2,6 +2,6 @@
 
 float Tutorial1::tiempo = 60;
 
-void Tutorial1::bind(gf::ClassBinder<Tutorial1>& b) { b.statik("tiempo", &Tutorial1::tiempo); }
+void Tutorial1::bind(gf::ClassBinder<Tutorial1>& b) { GF_STATIC(b, tiempo); }
 
 GF_REGISTER(Tutorial1, "Tutorial1");

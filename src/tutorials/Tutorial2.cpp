@@ -2,6 +2,6 @@
 
 float Tutorial2::tiempo = 60;
 
-void Tutorial2::bind(gf::ClassBinder<Tutorial2>& b) { b.statik("tiempo", &Tutorial2::tiempo); }
+void Tutorial2::bind(gf::ClassBinder<Tutorial2>& b) { GF_STATIC(b, tiempo); }
 
 GF_REGISTER(Tutorial2, "Tutorial2");

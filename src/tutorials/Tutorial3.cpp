@@ -2,6 +2,6 @@
 
 float Tutorial3::tiempo = 60;
 
-void Tutorial3::bind(gf::ClassBinder<Tutorial3>& b) { b.statik("tiempo", &Tutorial3::tiempo); }
+void Tutorial3::bind(gf::ClassBinder<Tutorial3>& b) { GF_STATIC(b, tiempo); }
 
 GF_REGISTER(Tutorial3, "Tutorial3");

@@ -19,8 +19,11 @@ class ProbeBase : public gf::Behaviour {
   std::int32_t unbound = 0;  // not bound: only a clone's copy carries it over
 
   static void bind(gf::ClassBinder<Self>& b) {
-    b.field("label", &Self::label).field("buddy", &Self::buddy).field("templ", &Self::templ)
-        .field("pings", &Self::pings).op("Ping", &Self::Ping);
+    GF_FIELD(b, label);
+    GF_FIELD(b, buddy);
+    GF_FIELD(b, templ);
+    GF_FIELD(b, pings);
+    GF_OP(b, Ping);
   }
   void Ping() {
     ++pings;
