@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/format.h"
-#include "platform/world.h"
 
 void LoadingProgress::bind(gf::ClassBinder<LoadingProgress>& b) {
   GF_FIELD(b, barra);
@@ -12,7 +11,7 @@ void LoadingProgress::bind(gf::ClassBinder<LoadingProgress>& b) {
 }
 
 void LoadingProgress::onUpdate() {
-  const float p = std::clamp(world().loadProgress(), 0.0f, 1.0f);
+  const float p = std::clamp(loadProgress(), 0.0f, 1.0f);
   if (auto* r = barra.get()) r->w = anchoTotal * p;
   gf::setText(texto, "Cargando… " + gf::formatF0(p * 100.0f) + "%");
 }

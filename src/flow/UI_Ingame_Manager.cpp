@@ -5,6 +5,7 @@
 #include "game/names.h"
 #include "game/order.h"
 #include "game/resets.h"
+#include "goblins/PjComponentController.h"
 #include "placement/pGrilla.h"
 #include "platform/format.h"
 
@@ -162,7 +163,7 @@ void UI_Ingame_Manager::OnPlayButton() {
   show(routeManager, false);
   if (canPressPlay) {
     // The goblin activator shares this object and waits, disabled, for Play.
-    if (gf::Component* activator = self().componentByType("PjComponentController")) activator->setEnabled(true);
+    if (auto* activator = sibling<PjComponentController>()) activator->setEnabled(true);
     show(ZonaSalida, true);
     click();
   }

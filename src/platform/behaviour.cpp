@@ -38,6 +38,7 @@ Vec3 Behaviour::screenToWorld(Vec3 s) const { return world().camera().screenToWo
 std::string Behaviour::activeScene() const { return world().sceneName(); }
 void Behaviour::loadScene(const std::string& name) const { world().loadScene(name); }
 void Behaviour::loadSceneAsync(const std::string& name) const { world().loadSceneAsync(name); }
+float Behaviour::loadProgress() const { return world().loadProgress(); }
 void Behaviour::quit() const { world().requestQuit(); }
 
 void play(const CompRef<AudioSource>& a) {

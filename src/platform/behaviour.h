@@ -44,8 +44,12 @@ class Behaviour : public Component {
   bool isLive() const;
 
  protected:
-  World& world() const;
   GameObject& self() const { return object(); }
+  // Another component on this behaviour's own object, null when there is none.
+  template <class T>
+  T* sibling() const {
+    return object().get<T>();
+  }
   float dt() const;
   float timeScale() const;
   void setTimeScale(float s) const;
@@ -76,10 +80,15 @@ class Behaviour : public Component {
   std::string activeScene() const;
   void loadScene(const std::string& name) const;
   void loadSceneAsync(const std::string& name) const;
+  // How far the scene being loaded in the background is built, 0 to 1.
+  float loadProgress() const;
   void quit() const;
 
  private:
   friend class World;
+  // The whole world stays with the engine: behaviours reach it through the
+  // helpers above.
+  World& world() const;
   [[noreturn]] void unregisteredOperation(const std::source_location& at) const;
   bool created_ = false;
   bool started_ = false;

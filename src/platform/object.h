@@ -53,7 +53,6 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
-  World& world() const { return world_; }
   std::uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
@@ -95,6 +94,11 @@ class GameObject {
  private:
   friend class World;
   friend class SceneBuild;
+  friend class ObjRef;
+  friend class Behaviour;
+  friend class AnimationPlayer;
+  // Not for behaviours: they reach the world through Behaviour's helpers.
+  World& world() const { return world_; }
   void refreshActive(bool parentActive);
 
   World& world_;

@@ -7,6 +7,7 @@
 #include "flow/UI_Ingame_Manager.h"
 #include "flow_fixture.h"
 #include "game/goblins.h"
+#include "goblins/PjComponentController.h"
 #include "outcome/ActivateDesempñeoW.h"
 #include "placement/AlmNumMesas.h"
 #include "placement/pGrilla.h"
@@ -116,7 +117,7 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
   EXPECT_EQ(t.comp<gf::AudioSource>("MusicET1").state(), gf::AudioState::Playing);
   // As the table store does once it is empty; the store itself stays out of it.
   for (auto* o : t.w().objects())
-    if (auto* store = o->componentByType("AlmNumMesas")) store->setEnabled(false);
+    if (auto* store = o->get<AlmNumMesas>()) store->setEnabled(false);
   t.obj("BotonRuta").setActive(true);
   const auto clicks = plays("ButtonSfx");
 
@@ -154,6 +155,24 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
   EXPECT_EQ(M::tiempoDesdeRuta, route);
   EXPECT_EQ(hink.tiempo, hinkWalked);
   EXPECT_NEAR(grold.tiempo, groldWalked + 0.5f, 1e-4);
+}
+
+// The activator waits, disabled, next to the flow controller; only a Play
+// after the route button enables it.
+TEST_F(FlowTest, PlayEnablesTheActivatorOnceTheRouteWasOpened) {
+  enter("Taberna_LVL1");
+  auto& activator = t.w().add<PjComponentController>(t.obj("Controller"));
+  activator.setEnabled(false);
+  press("OnPlayStLevel");
+  t.obj("BotonRuta").setActive(true);
+  for (auto* o : t.w().objects())
+    if (auto* store = o->get<AlmNumMesas>()) store->setEnabled(false);
+
+  press("OnPlayButton");
+  EXPECT_FALSE(activator.enabled());
+  press("OnRouteButton");
+  press("OnPlayButton");
+  EXPECT_TRUE(activator.enabled());
 }
 
 TEST_F(FlowTest, SoundEffectsToggleClicksOnlyWhileOn) {

@@ -1,0 +1,5 @@
+#include "goblins/PjComponentController.h"
+
+void PjComponentController::bind(gf::ClassBinder<PjComponentController>&) {}
+
+GF_REGISTER(PjComponentController, "PjComponentController");
