@@ -4,7 +4,7 @@
 
 #include "flow/UI_Ingame_Manager.h"
 #include "game/order.h"
-#include "outcome/ActivateDesempñeoW.h"
+#include "outcome/ActivateDesempneoW.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "flow_fixture.h"
 #include "game/goblins.h"
 #include "goblins/PjComponentController.h"
-#include "outcome/ActivateDesempñeoW.h"
+#include "outcome/ActivateDesempneoW.h"
 #include "placement/AlmNumMesas.h"
 #include "placement/pGrilla.h"
 

@@ -1,4 +1,4 @@
-#include "outcome/ActivateDesempñeoW.h"
+#include "outcome/ActivateDesempneoW.h"
 
 std::string ActivateDesempñeoW::nombreNivel;
 std::int32_t ActivateDesempñeoW::compensacion = 0;
