@@ -165,7 +165,10 @@ void Text::bind(ClassBinder<Text>& b) {
   GF_FIELD(b, align);
 }
 
-void Image::bind(ClassBinder<Image>& b) { b.field("image", &Image::image).field("color", &Image::color); }
+void Image::bind(ClassBinder<Image>& b) {
+  GF_FIELD(b, image);
+  GF_FIELD(b, color);
+}
 
 void Button::bind(ClassBinder<Button>& b) {
   GF_FIELD(b, pressable);
