@@ -64,7 +64,7 @@ class FrontendDrawing : public ::testing::Test {
   // A world point's pixel in a picture of that size.
   std::pair<int, int> pixelOf(float wx, float wy, int w, int h) {
     const gf::Vec3 c = tw.w().camera().worldToScreen({wx, wy, 0});
-    const auto box = gf::desktop::Letterbox::fit(w, h);
+    const auto box = gf::Letterbox::fit(w, h);
     return {int(box.toPixelX(c.x)), int(box.toPixelY(c.y))};
   }
 };

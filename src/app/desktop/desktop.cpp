@@ -13,16 +13,14 @@
 #include "app/desktop/audio.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/renderer.h"
-#include "app/desktop/view.h"
 #include "app/frontend.h"
+#include "app/view.h"
 #include "app/game.h"
 #include "platform/scene.h"
 
 namespace gf {
 
 namespace {
-
-using desktop::WindowView;
 
 // The picture the window shows: drawn in software by cairo straight into a
 // streaming texture, so that it is the very picture a screenshot gets.

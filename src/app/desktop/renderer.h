@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/desktop/view.h"
+#include "app/view.h"
 #include "platform/math.h"
 
 typedef struct _RsvgHandle RsvgHandle;
