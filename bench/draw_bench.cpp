@@ -154,11 +154,10 @@ void BM_StartupToFirstFrame(benchmark::State& state, std::string scene, bool gen
   for (auto _ : state) {
     gf::GameOptions opts;
     opts.scene = scene;
-    opts.saveDir = saves.string();
     if (generated) opts.scenesDir = scenesDir();
     std::unique_ptr<gf::Game> g;
     try {
-      g = std::make_unique<gf::Game>(opts);
+      g = std::make_unique<gf::Game>(opts, gf::progressFileIn(saves.string()));
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());  // a scene not made yet
       break;
