@@ -11,7 +11,8 @@ World::World(WorldConfig config, Log& log, Store& store)
       store_(store),
       anims_(config_.assetsDir),
       scenes_(config_.scenesDirs),
-      contacts_(*this) {}
+      contacts_(*this),
+      drawing_(config_.assetsDir, log_) {}
 
 World::~World() = default;
 
@@ -267,6 +268,11 @@ void World::runUpdates() {
   const std::vector<Behaviour*> snapshot = behaviours_;
   for (auto* b : snapshot)
     if (b->started_ && b->isLive()) b->onUpdate();
+}
+
+const DrawList& World::drawList() {
+  drawing_.build(*this, shown_);
+  return shown_;
 }
 
 void World::uiHit(GameObject& obj, float x, float y, GameObject*& hit) const {

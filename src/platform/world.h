@@ -9,6 +9,7 @@
 
 #include "platform/anim.h"
 #include "platform/behaviour.h"
+#include "platform/drawlist.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -81,6 +82,7 @@ class World {
 
   Input& input() { return input_; }
   Camera& camera() { return camera_; }
+  const Camera& camera() const { return camera_; }
   Log& log() { return log_; }
   Store& store() { return store_; }
   Random& random() { return random_; }
@@ -91,6 +93,8 @@ class World {
   void logOnce(const std::string& line);
   // Runs a button's bound operations in order.
   void runBindings(const Bindings& b);
+  // What the player sees now, built afresh for the front ends to draw.
+  const DrawList& drawList();
   // Topmost UI element that takes the pointer at a canvas point.
   GameObject* uiAt(float x, float y) const;
   // Topmost solid collider's object at a canvas point.
@@ -132,6 +136,8 @@ class World {
   ContactSystem contacts_;
   Input input_;
   Camera camera_;
+  DrawListBuilder drawing_;
+  DrawList shown_;
 
   std::uint64_t nextId_ = 1;
   std::uint64_t nextSeq_ = 1;
