@@ -93,14 +93,17 @@ class World {
   void logOnce(const std::string& line);
   // Runs a button's bound operations in order.
   void runBindings(const Bindings& b);
-  // What the player sees now, built afresh for the front ends to draw.
+  // What the player sees now, built afresh: the front ends draw it, and the
+  // pointer finds what it presses in it.
   const DrawList& drawList();
-  // Topmost UI element that takes the pointer at a canvas point.
-  GameObject* uiAt(float x, float y) const;
-  // Topmost solid collider's object at a canvas point.
-  GameObject* worldObjectAt(float x, float y) const;
-  // Where a selector's object is on the canvas (UI rect centre or camera mapping).
-  Vec3 screenPositionOf(const GameObject& obj) const;
+  // Topmost UI element that takes the pointer at a canvas point, as drawn.
+  GameObject* uiAt(float x, float y);
+  // Topmost solid collider's object at a canvas point, the collider moved and
+  // scaled with the animation its sprite is drawn in.
+  GameObject* worldObjectAt(float x, float y);
+  // Where an object is drawn on the canvas: the centre of its UI rect, or of
+  // its sprite through the camera.
+  Vec3 screenPositionOf(const GameObject& obj);
 
  private:
   friend class GameObject;
@@ -125,7 +128,6 @@ class World {
   void advanceAnimations();
   GameObject* adopt(std::unique_ptr<GameObject> obj);
   void collectSubtree(GameObject& obj, std::vector<GameObject*>& out);
-  void uiHit(GameObject& obj, float x, float y, GameObject*& hit) const;
 
   WorldConfig config_;
   Log& log_;
