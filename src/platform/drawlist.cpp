@@ -165,7 +165,7 @@ void DrawListBuilder::addUi(const World& world, GameObject& o, Inherited inh, Dr
       it.kind = it.image.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Image;
       it.grey = grey && !it.image.empty();
       it.x = r.x + r.w / 2;
-      it.y = (r.y + faceDy) + r.h / 2;
+      it.y = r.y + faceDy + r.h / 2;
       it.w = r.w;
       it.h = r.h;
       it.baseW = rect->w;

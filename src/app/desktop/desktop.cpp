@@ -14,8 +14,8 @@
 #include "app/desktop/pointer.h"
 #include "app/desktop/renderer.h"
 #include "app/frontend.h"
-#include "app/view.h"
 #include "app/game.h"
+#include "app/view.h"
 #include "platform/scene.h"
 
 namespace gf {

@@ -60,9 +60,9 @@ class ImageCache {
   std::list<std::string> lru_;  // most recent first
 };
 
-// Draws a draw list as it says, letterboxed into a picture of any size: the
-// world through the camera, then the UI canvas on top. The window and the
-// screenshots share it, so that both show the same picture.
+// Draws a draw list, letterboxed into a picture of any size: the world through
+// the camera, then the UI canvas on top. The window and the screenshots share
+// it, so that both show the same picture.
 class Renderer {
  public:
   explicit Renderer(std::string assetsDir);
@@ -70,7 +70,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Told once per problem a picture has (art or the font that cannot be read).
+  // Hears of art or a font that cannot be drawn, each time it is met: give it
+  // a log that says each line once.
   using Say = std::function<void(const std::string&)>;
   // Covers the whole ARGB32 image surface.
   void draw(const DrawList& list, cairo_surface_t* target, const Say& say);
