@@ -1,5 +1,6 @@
-// The desktop front end's software drawing: a full scene of about 800 objects
-// frame after frame, and the start of the program up to its first picture.
+// Drawing a full scene of about 800 objects frame after frame, in its two
+// halves (the core's draw list, cairo's software drawing of it), and the start
+// of the program up to its first picture.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -120,31 +121,59 @@ const std::string& scenesDir() {
 
 std::size_t countObjects(const gf::World& w) { return w.objects().size(); }
 
-void BM_DrawFullScene(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+// The busy scene, one frame in.
+struct BusyWorld {
   gf::Log log;
   gf::MemoryStoreBackend mem;
-  gf::Store store(mem, log);
-  gf::WorldConfig cfg;
-  cfg.scenesDirs = {scenesDir()};
-  cfg.assetsDir = GF_SOURCE_DIR "/assets";
-  gf::World world(cfg, log, store);
-  world.loadSceneNow("bench_busy");
-  world.frame(1 / 60.f);
-  gf::desktop::Renderer renderer(cfg.assetsDir);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  renderer.draw(world, s);  // every picture drawn once at its size, as after the first frame
+  gf::Store store{mem, log};
+  std::unique_ptr<gf::World> world;
+  BusyWorld() {
+    gf::WorldConfig cfg;
+    cfg.scenesDirs = {scenesDir()};
+    cfg.assetsDir = GF_SOURCE_DIR "/assets";
+    world = std::make_unique<gf::World>(cfg, log, store);
+    world->loadSceneNow("bench_busy");
+    world->frame(1 / 60.f);
+  }
+};
+
+// The core's half of a picture: the draw list, texts broken into lines.
+void BM_BuildDrawList(benchmark::State& state) {
+  BusyWorld b;
+  gf::World& world = *b.world;
+  std::size_t items = 0;
   for (auto _ : state) {
     state.PauseTiming();
     world.frame(1 / 60.f);  // the goblins walk on: their frames change
     state.ResumeTiming();
-    renderer.draw(world, s);
+    items = world.drawList().items.size();
+  }
+  state.counters["objects"] = static_cast<double>(countObjects(world));
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+// The front end's half: cairo draws a built list, every SVG already in the cache.
+void BM_RenderDrawList(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  BusyWorld b;
+  gf::World& world = *b.world;
+  gf::desktop::Renderer renderer(world.config().assetsDir);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  const auto say = [&](const std::string& line) { world.logOnce(line); };
+  renderer.draw(world.drawList(), s, say);  // every picture drawn once at its size, as after the first frame
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.frame(1 / 60.f);
+    const gf::DrawList& list = world.drawList();
+    state.ResumeTiming();
+    renderer.draw(list, s, say);
   }
   cairo_surface_destroy(s);
   state.counters["objects"] = static_cast<double>(countObjects(world));
   state.counters["cachedMiB"] = static_cast<double>(renderer.images().bytes()) / (1 << 20);
 }
-BENCHMARK(BM_DrawFullScene)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDrawList)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 // From nothing to the first picture: the game (store, world, scene) is built,
 // and the first frame is drawn with every SVG still to be rendered.
@@ -154,11 +183,10 @@ void BM_StartupToFirstFrame(benchmark::State& state, std::string scene, bool gen
   for (auto _ : state) {
     gf::GameOptions opts;
     opts.scene = scene;
-    opts.saveDir = saves.string();
     if (generated) opts.scenesDir = scenesDir();
     std::unique_ptr<gf::Game> g;
     try {
-      g = std::make_unique<gf::Game>(opts);
+      g = std::make_unique<gf::Game>(opts, gf::progressFileIn(saves.string()));
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());  // a scene not made yet
       break;

@@ -45,7 +45,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       windowFlag = true;
       cl.fullscreen = a == "--fullscreen";
     } else if (a == "--scene") cl.run.game.scene = value();
-    else if (a == "--save-dir") cl.run.game.saveDir = value();
+    else if (a == "--save-dir") cl.run.saveDir = value();
     else if (a == "--scenes-dir") cl.run.game.scenesDir = value();
     else if (a == "--seed") cl.run.game.seed = static_cast<std::uint64_t>(number(a, value(), 0, 4294967295LL));
     else if (a == "--log") cl.run.game.log = true;

@@ -41,6 +41,10 @@ std::string defaultSaveDir() {
   return ".goblin-floor";
 }
 
+std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir) {
+  return std::make_unique<FileStoreBackend>(saveDir.empty() ? defaultSaveDir() : saveDir);
+}
+
 FileStoreBackend::FileStoreBackend(std::string dir) : dir_(std::move(dir)), path_(dir_ + "/progress.json") {}
 
 std::optional<std::string> FileStoreBackend::read() {
@@ -126,10 +130,8 @@ std::string clipRecipePath(const std::string& assetsDir, const std::string& clip
   return assetsDir + "/" + clip + (json ? "" : ".json");
 }
 
-Game::Game(const GameOptions& opts)
-    : options(opts),
-      storage(opts.saveDir.empty() ? defaultSaveDir() : opts.saveDir),
-      store(storage, log) {
+Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
+    : options(opts), storage(std::move(backend)), store(*storage, log) {
   log.setEcho(opts.log);
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
@@ -150,6 +152,11 @@ void Game::restart(const std::optional<std::string>& scene) {
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
   if (options.seed) world->random().reseed(*options.seed);
   world->loadSceneNow(scene.value_or(kFirstScene));
+}
+
+bool Game::tick(float realDt) {
+  world->frame(realDt);
+  return !world->quitRequested();
 }
 
 }  // namespace gf

@@ -33,25 +33,36 @@ class FileStoreBackend : public StoreBackend {
   std::string dir_, path_;
 };
 
+// The progress file in `saveDir`, or in the default save folder when it is empty.
+std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir);
+
 struct GameOptions {
   std::optional<std::string> scene;
-  std::string saveDir;
   std::string scenesDir;  // a folder searched before the game's scenes (test fixtures)
   std::optional<std::uint64_t> seed;
   bool log = false;
 };
 
-// Everything one run of the game owns, in the order it must be torn down.
+// A front end that measures its frames holds each one to this many seconds,
+// so that a stall (a window dragged, a page in the background) does not leap
+// the game ahead.
+inline constexpr double kMaxFrameTime = 0.1;
+
+// Everything one run of the game owns, in the order it must be torn down. The
+// front end gives it where the progress lives and drives it frame by frame:
+// the game owns no loop, so that a browser's frame callback can drive it too.
 struct Game {
-  explicit Game(const GameOptions& opts);
+  Game(const GameOptions& opts, std::unique_ptr<StoreBackend> storage);
   ~Game();
   // A fresh start: statics back to their start values, a new world on `scene`
   // (or the first scene), the store read again.
   void restart(const std::optional<std::string>& scene);
+  // One frame of `realDt` seconds; false once the game asked to quit.
+  bool tick(float realDt);
 
   GameOptions options;
   Log log;
-  FileStoreBackend storage;
+  std::unique_ptr<StoreBackend> storage;
   Store store;
   std::unique_ptr<World> world;
 };

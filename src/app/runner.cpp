@@ -285,7 +285,7 @@ class Run {
       : opts_(o), out_(out), err_(err), shot_(shot), file_(std::move(file)) {}
 
   int execute(const std::vector<ScriptLine>& lines) {
-    game_ = std::make_unique<Game>(opts_.game);
+    game_ = std::make_unique<Game>(opts_.game, progressFileIn(opts_.saveDir));
     for (const auto& l : lines) {
       line_ = &l;
       command(l.words);
@@ -305,7 +305,7 @@ class Run {
   std::string where() const { return line_ ? file_ + ":" + std::to_string(line_->line) : file_; }
 
   void frames(int n) {
-    for (int i = 0; i < n; ++i) world().frame(frameTime());
+    for (int i = 0; i < n; ++i) game().tick(frameTime());
   }
 
   void fail(const std::string& msg) {

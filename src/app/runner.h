@@ -28,6 +28,7 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
 
 struct RunnerOptions {
   GameOptions game;
+  std::string saveDir;                // empty: the default save folder
   std::optional<std::string> script;  // a file, or "-" for standard input
   std::string scriptText;             // used instead when set (tests)
   int fps = 60;

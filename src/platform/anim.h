@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -43,7 +44,7 @@ struct AnimError : std::runtime_error {
 
 // What an animation shows at a given moment.
 struct AnimPose {
-  std::string image;
+  std::string_view image;  // one of the state's frames, empty when it has none
   bool flipX = false, flipY = false;
   float offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1, alpha = 1;
   Color tint;

@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace gf {
@@ -11,7 +12,8 @@ World::World(WorldConfig config, Log& log, Store& store)
       store_(store),
       anims_(config_.assetsDir),
       scenes_(config_.scenesDirs),
-      contacts_(*this) {}
+      contacts_(*this),
+      drawing_(config_.assetsDir, log_) {}
 
 World::~World() = default;
 
@@ -272,31 +274,36 @@ void World::runUpdates() {
     if (b->started_ && b->isLive()) b->onUpdate();
 }
 
-void World::uiHit(GameObject& obj, float x, float y, GameObject*& hit) const {
-  if (!obj.activeInHierarchy_ || obj.destroyed_) return;
-  if (auto* r = obj.get<UIRect>()) {
-    auto* btn = obj.get<Button>();
-    const bool target = (btn && btn->enabled()) || (r->blocks && r->enabled());
-    if (target && r->canvasRect().contains(x, y)) hit = &obj;
-  }
-  for (auto* c : obj.children_) uiHit(*c, x, y, hit);
+const DrawList& World::drawList() {
+  drawing_.build(*this, shown_);
+  return shown_;
 }
 
-GameObject* World::uiAt(float x, float y) const {
-  GameObject* hit = nullptr;
-  for (auto* o : order_)
-    if (!o->parent_) uiHit(*o, x, y, hit);
-  return hit;
+GameObject* World::uiAt(float x, float y) {
+  const auto& ui = drawList().ui;
+  for (auto e = ui.rbegin(); e != ui.rend(); ++e)
+    if (e->takesPointer && e->rect.contains(x, y)) return e->object;
+  return nullptr;
 }
 
-GameObject* World::worldObjectAt(float x, float y) const {
+GameObject* World::worldObjectAt(float x, float y) {
+  const DrawList& shown = drawList();
   const Vec3 w = camera_.screenToWorld({x, y, 0});
   GameObject* best = nullptr;
   std::int32_t bestOrder = 0;
   for (Collider* c : contacts_.colliders()) {
     GameObject& o = c->object();
     if (c->trigger || !c->enabled() || c->removed() || o.destroyed_ || !o.activeInHierarchy_) continue;
-    if (!containsPoint(*c, w.x, w.y)) continue;
+    // The point taken back through the pose: a collider (its offset too) moves
+    // and scales with its sprite about the object's position.
+    Vec3 at = w;
+    if (const DrawList::Pose* pose = shown.poseOf(o)) {
+      if (pose->scaleX == 0 || pose->scaleY == 0) continue;  // drawn as nothing
+      const Vec3 p = o.position();
+      at.x = p.x + (w.x - p.x - pose->offsetX) / std::abs(pose->scaleX);
+      at.y = p.y + (w.y - p.y - pose->offsetY) / std::abs(pose->scaleY);
+    }
+    if (!containsPoint(*c, at.x, at.y)) continue;
     const auto* s = o.get<Sprite>();
     const std::int32_t order = s ? s->order : 0;
     // Later objects draw on top of earlier ones of the same order.
@@ -308,12 +315,19 @@ GameObject* World::worldObjectAt(float x, float y) const {
   return best;
 }
 
-Vec3 World::screenPositionOf(const GameObject& obj) const {
+Vec3 World::screenPositionOf(const GameObject& obj) {
+  const DrawList& shown = drawList();
   if (auto* r = obj.get<UIRect>()) {
-    const Rect cr = r->canvasRect();
+    const DrawList::Element* e = shown.elementOf(obj);
+    const Rect cr = e ? e->rect : r->canvasRect();
     return {cr.centerX(), cr.centerY(), 0};
   }
-  return camera_.worldToScreen(obj.position());
+  Vec3 p = obj.position();
+  if (const DrawList::Pose* pose = shown.poseOf(obj)) {
+    p.x += pose->offsetX;
+    p.y += pose->offsetY;
+  }
+  return camera_.worldToScreen(p);
 }
 
 void World::runBindings(const Bindings& bindings) {

@@ -9,6 +9,7 @@
 
 #include "platform/anim.h"
 #include "platform/behaviour.h"
+#include "platform/drawlist.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -88,6 +89,7 @@ class World {
 
   Input& input() { return input_; }
   Camera& camera() { return camera_; }
+  const Camera& camera() const { return camera_; }
   Log& log() { return log_; }
   Store& store() { return store_; }
   Random& random() { return random_; }
@@ -98,12 +100,17 @@ class World {
   void logOnce(const std::string& line);
   // Runs a button's bound operations in order.
   void runBindings(const Bindings& b);
-  // Topmost UI element that takes the pointer at a canvas point.
-  GameObject* uiAt(float x, float y) const;
-  // Topmost solid collider's object at a canvas point.
-  GameObject* worldObjectAt(float x, float y) const;
-  // Where a selector's object is on the canvas (UI rect centre or camera mapping).
-  Vec3 screenPositionOf(const GameObject& obj) const;
+  // What the player sees now, built afresh: the front ends draw it, and the
+  // pointer finds what it presses in it.
+  const DrawList& drawList();
+  // Topmost UI element that takes the pointer at a canvas point, as drawn.
+  GameObject* uiAt(float x, float y);
+  // Topmost solid collider's object at a canvas point, the collider moved and
+  // scaled with the animation its sprite is drawn in.
+  GameObject* worldObjectAt(float x, float y);
+  // Where an object is drawn on the canvas: the centre of its UI rect, or of
+  // its sprite through the camera.
+  Vec3 screenPositionOf(const GameObject& obj);
 
  private:
   friend class GameObject;
@@ -129,7 +136,6 @@ class World {
   void advanceAnimations();
   GameObject* adopt(std::unique_ptr<GameObject> obj);
   void collectSubtree(GameObject& obj, std::vector<GameObject*>& out);
-  void uiHit(GameObject& obj, float x, float y, GameObject*& hit) const;
 
   WorldConfig config_;
   Log& log_;
@@ -140,6 +146,8 @@ class World {
   ContactSystem contacts_;
   Input input_;
   Camera camera_;
+  DrawListBuilder drawing_;
+  DrawList shown_;
 
   std::uint64_t nextId_ = 1;
   std::uint64_t nextSeq_ = 1;

@@ -1,5 +1,8 @@
 // The picture the window and the screenshots show, read back pixel by pixel.
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,7 +67,7 @@ class FrontendDrawing : public ::testing::Test {
   // A world point's pixel in a picture of that size.
   std::pair<int, int> pixelOf(float wx, float wy, int w, int h) {
     const gf::Vec3 c = tw.w().camera().worldToScreen({wx, wy, 0});
-    const auto box = gf::desktop::Letterbox::fit(w, h);
+    const auto box = gf::Letterbox::fit(w, h);
     return {int(box.toPixelX(c.x)), int(box.toPixelY(c.y))};
   }
 };
@@ -271,6 +274,45 @@ TEST_F(FrontendDrawing, MissingArtIsLoggedOnceAndTheRestStillDraws) {
   EXPECT_EQ(said, 1);
   auto [rx, ry] = pixelOf(-4, 2, 1280, 720);
   EXPECT_TRUE(near(pic->at(rx, ry), {255, 0, 0, 255}));
+}
+
+// The core breaks and places lines by its own measure of the font; cairo must
+// lay the glyphs out as far apart, or lines would spill out of their boxes.
+TEST(FrontendText, CairoLaysTheFontOutAsTheCoreMeasuresIt) {
+  const std::string path = GF_SOURCE_DIR "/assets/" + std::string(gf::kTextFont);
+  const gf::FontMetrics core = gf::FontMetrics::load(path);
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    FT_Init_FreeType(&l);
+    return l;
+  }();
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
+  static const cairo_user_data_key_t key{};
+  cairo_font_face_set_user_data(font, &key, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
+  Picture pic(8, 8);
+  cairo_t* cr = cairo_create(pic.surface());
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+  cairo_set_font_face(cr, font);
+  for (const double size : {13.0, 34.0, 72.0}) {
+    cairo_set_font_size(cr, size);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    EXPECT_NEAR(core.ascent(float(size)), fe.ascent, 1e-3);
+    EXPECT_NEAR(core.descent(float(size)), fe.descent, 1e-3);
+    for (const char* text : {"Jugar", "¡A servir!", "Coloca las mesas en la sala,", "Música 0123456789 WAVE"}) {
+      cairo_text_extents_t e;
+      cairo_text_extents(cr, text, &e);
+      EXPECT_NEAR(core.advance(text, float(size)), e.x_advance, 1e-3) << text << " at " << size;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_font_face_destroy(font);
 }
 
 TEST(FrontendImageCache, OldSizesGoWhenTheCacheIsFull) {

@@ -22,7 +22,7 @@ RunResult run(const std::string& script, const std::string& scene = "engine_runn
   gf::RunnerOptions o;
   o.game.scene = scene;
   o.game.scenesDir = GF_SOURCE_DIR "/tests/fixtures/scenes";
-  o.game.saveDir = ::testing::TempDir() + "gf_runner_saves";
+  o.saveDir = ::testing::TempDir() + "gf_runner_saves";
   o.scriptText = script;
   o.dump = dump;
   std::ostringstream out, err;

@@ -13,16 +13,14 @@
 #include "app/desktop/audio.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/renderer.h"
-#include "app/desktop/view.h"
 #include "app/frontend.h"
 #include "app/game.h"
+#include "app/view.h"
 #include "platform/scene.h"
 
 namespace gf {
 
 namespace {
-
-using desktop::WindowView;
 
 // The picture the window shows: drawn in software by cairo straight into a
 // streaming texture, so that it is the very picture a screenshot gets.
@@ -91,7 +89,7 @@ int play(const CommandLine& cl) {
   const Uint64 t0 = SDL_GetPerformanceCounter();
   std::unique_ptr<Game> game;
   try {
-    game = std::make_unique<Game>(cl.run.game);
+    game = std::make_unique<Game>(cl.run.game, progressFileIn(cl.run.saveDir));
   } catch (const SceneError& e) {
     std::cerr << "goblin-floor: " << e.what() << "\n";
     return 2;
@@ -161,15 +159,14 @@ int play(const CommandLine& cl) {
     }
     if (!running) break;
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = static_cast<float>(std::min(0.1, static_cast<double>(now - last) / freq));
+    const float dt = static_cast<float>(std::min(kMaxFrameTime, static_cast<double>(now - last) / freq));
     last = now;
     try {
-      world.frame(dt);
+      if (!game->tick(dt)) break;
     } catch (const SceneError& err) {
       std::cerr << "goblin-floor: " << err.what() << "\n";
       return 2;
     }
-    if (world.quitRequested()) break;
     audio.sync(*game->world);
     const bool drawn = screen.present(renderer, *game->world);
     if (first && drawn) {

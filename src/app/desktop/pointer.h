@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "app/desktop/view.h"
+#include "app/view.h"
 #include "platform/input.h"
 
 namespace gf::desktop {

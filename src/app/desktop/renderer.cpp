@@ -1,17 +1,16 @@
 #include "app/desktop/renderer.h"
 
+#include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <numbers>
 
-#include "platform/anim.h"
-#include "platform/components.h"
-#include "platform/object.h"
 #include "platform/world.h"
 
 namespace gf::desktop {
@@ -21,26 +20,30 @@ namespace {
 // Larger pictures are drawn at this size and scaled up, to bound the memory a
 // huge sprite can take.
 constexpr int kMaxSide = 4096;
-// Canvas pixels a pressed button's face and contents move down.
-constexpr float kPressDepth = 3;
 // Shown where nothing covers the canvas (scenes normally paint a floor).
 constexpr Color kBackdrop{0.106f, 0.078f, 0.059f, 1};
+// Fainter or smaller than this, an item shows nothing at this picture's size.
+constexpr float kFaintest = 0.002f, kSmallest = 0.5f;
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-Color greyed(Color c) {
-  const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-  return {l, l, l, c.a * 0.8f};
+// FreeType for the process: cairo, FreeType and fontconfig keep caches for the
+// whole process, emptied at exit so that leak checkers see only real leaks.
+FT_Library freetype() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      if (lib) FT_Done_FreeType(lib);
+      FcFini();
+    });
+    return l;
+  }();
+  return lib;
 }
 
-// "ui/button.svg" -> "ui/button_pressed.svg"
-std::string withSuffix(const std::string& path, const std::string& suffix) {
-  const auto dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return path + suffix;
-  return path.substr(0, dot) + suffix + path.substr(dot);
-}
+const cairo_user_data_key_t kFaceKey{};
 
 // The size of the picture an SVG describes, in its own units.
 bool documentSize(RsvgHandle* h, double& w, double& ht) {
@@ -56,12 +59,6 @@ bool documentSize(RsvgHandle* h, double& w, double& ht) {
   return rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &ht) && w > 0 && ht > 0;
 }
 
-AnimPose poseOf(const GameObject& o) {
-  if (auto* p = o.get<AnimationPlayer>(); p && p->enabled())
-    if (const AnimState* s = p->current()) return poseAt(*s, p->time);
-  return {};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -72,15 +69,6 @@ ImageCache::~ImageCache() {
   for (auto& [k, e] : entries_) cairo_surface_destroy(e.surface);
   for (auto& [k, h] : handles_)
     if (h) g_object_unref(h);
-}
-
-bool ImageCache::exists(const std::string& relPath) {
-  auto it = exists_.find(relPath);
-  if (it == exists_.end()) {
-    std::error_code ec;
-    it = exists_.emplace(relPath, std::filesystem::is_regular_file(dir_ + "/" + relPath, ec)).first;
-  }
-  return it->second;
 }
 
 RsvgHandle* ImageCache::handle(const std::string& relPath, std::string& error) {
@@ -104,11 +92,11 @@ RsvgHandle* ImageCache::handle(const std::string& relPath, std::string& error) {
   return h;
 }
 
-cairo_surface_t* ImageCache::get(const std::string& relPath, int w, int h, const Look& look, std::string& error) {
+cairo_surface_t* ImageCache::get(std::string_view relPath, int w, int h, const Look& look, std::string& error) {
   w = std::clamp(w, 1, kMaxSide);
   h = std::clamp(h, 1, kMaxSide);
   const std::uint8_t r = byte(look.tint.r), g = byte(look.tint.g), b = byte(look.tint.b);
-  std::string key = relPath;
+  std::string key(relPath);
   key += '|';
   key += std::to_string(w) + 'x' + std::to_string(h) + '|' + std::to_string((r << 16) | (g << 8) | b) +
          (look.grey ? "g" : "");
@@ -116,7 +104,7 @@ cairo_surface_t* ImageCache::get(const std::string& relPath, int w, int h, const
     lru_.splice(lru_.begin(), lru_, it->second.lru);
     return it->second.surface;
   }
-  RsvgHandle* hd = handle(relPath, error);
+  RsvgHandle* hd = handle(std::string(relPath), error);
   if (!hd) return nullptr;
   double dw = 0, dh = 0;
   documentSize(hd, dw, dh);
@@ -176,20 +164,32 @@ void ImageCache::evict() {
 // ---------------------------------------------------------------------------
 
 Renderer::Renderer(std::string assetsDir) : images_(std::move(assetsDir)) {
-  // Cairo and fontconfig keep font caches for the whole process; emptied at
-  // exit so that leak checkers see only real leaks.
-  static const bool once = [] {
-    std::atexit([] {
-      cairo_debug_reset_static_data();
-      FcFini();
-    });
-    return true;
-  }();
-  (void)once;
+  const std::string path = images_.assetsDir() + "/" + kTextFont;
+  FT_Face face = nullptr;
+  if (FT_Library lib = freetype(); !lib || FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+    fontError_ = "texts are not drawn: cannot read the font " + path;
+    return;
+  }
+  font_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+  // The face goes when cairo lets go of the last font made from it.
+  if (cairo_font_face_set_user_data(font_, &kFaceKey, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(font_);
+    FT_Done_Face(face);
+    font_ = nullptr;
+    fontError_ = "texts are not drawn: cannot use the font " + path;
+  }
 }
-Renderer::~Renderer() = default;
+
+Renderer::~Renderer() {
+  if (font_) cairo_font_face_destroy(font_);
+}
 
 void Renderer::draw(World& world, cairo_surface_t* target) {
+  draw(world.drawList(), target, [&](const std::string& line) { world.logOnce(line); });
+}
+
+void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& say) {
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   box_ = Letterbox::fit(w, h);
   cr_ = cairo_create(target);
@@ -203,18 +203,31 @@ void Renderer::draw(World& world, cairo_surface_t* target) {
   cairo_paint(cr_);
 
   cairo_font_options_t* fo = cairo_font_options_create();
-  // Unhinted outlines measure the same at every size, so text wraps alike in
-  // the window and in screenshots.
+  // Unhinted outlines measure the same at every size: the lines the core broke
+  // fit their boxes in the window and in screenshots alike.
   cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
   cairo_set_font_options(cr_, fo);
   cairo_font_options_destroy(fo);
-  cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  if (font_) cairo_set_font_face(cr_, font_);
+  else say(fontError_);
 
-  drawWorld(world);
-  for (GameObject* o : world.objects())
-    if (!o->parent()) drawUi(world, *o, {});
+  double clipX0, clipY0, clipX1, clipY1;
+  cairo_clip_extents(cr_, &clipX0, &clipY0, &clipX1, &clipY1);
+  for (const DrawItem& it : list.items) {
+    if (it.kind == DrawItem::Kind::Text) {
+      drawText(list, it);
+      continue;
+    }
+    const float cx = box_.toPixelX(it.x), cy = box_.toPixelY(it.y);
+    const float pw = it.w * box_.scale, ph = it.h * box_.scale;
+    const float reach = std::hypot(pw, ph) / 2;  // covers any rotation
+    if (cx + reach < clipX0 || cx - reach > clipX1 || cy + reach < clipY0 || cy - reach > clipY1) continue;
+    if (it.color.a <= kFaintest || pw < kSmallest || ph < kSmallest) continue;
+    if (it.kind == DrawItem::Kind::Image) drawImage(it, cx, cy, pw, ph, say);
+    else drawShape(it, cx, cy, pw, ph);
+  }
 
   cairo_destroy(cr_);
   cr_ = nullptr;
@@ -230,74 +243,34 @@ std::string Renderer::screenshot(World& world, const std::string& path, int w, i
   return {};
 }
 
-void Renderer::drawWorld(World& world) {
-  const Camera& cam = world.camera();
-  const auto& objs = world.objects();
-  items_.clear();
-  for (std::size_t i = 0; i < objs.size(); ++i) {
-    GameObject* o = objs[i];
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    if (auto* s = o->get<Sprite>(); s && s->enabled()) items_.push_back({s->order, i, o});
+void Renderer::drawShape(const DrawItem& it, float cx, float cy, float w, float h) {
+  cairo_save(cr_);
+  cairo_translate(cr_, cx, cy);
+  if (it.rotation != 0) cairo_rotate(cr_, -it.rotation * std::numbers::pi / 180);
+  cairo_set_source_rgba(cr_, it.color.r, it.color.g, it.color.b, it.color.a);
+  if (it.kind == DrawItem::Kind::Ellipse) {
+    cairo_scale(cr_, w / 2, h / 2);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+  } else {
+    cairo_rectangle(cr_, -w / 2, -h / 2, w, h);
   }
-  // Lower orders first; within an order, later objects on top.
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-
-  double clipX0, clipY0, clipX1, clipY1;
-  cairo_clip_extents(cr_, &clipX0, &clipY0, &clipX1, &clipY1);
-  const float pxPerUnit = box_.scale / cam.unitsPerPixel();
-  for (const Item& it : items_) {
-    const GameObject& o = *it.obj;
-    const Sprite& s = *o.get<Sprite>();
-    const AnimPose pose = poseOf(o);
-    Vec3 p = o.position();
-    p.x += pose.offsetX;
-    p.y += pose.offsetY;
-    const Vec3 c = cam.worldToScreen(p);
-    const float cx = box_.toPixelX(c.x), cy = box_.toPixelY(c.y);
-    const float baseW = std::abs(s.size.x) * pxPerUnit, baseH = std::abs(s.size.y) * pxPerUnit;
-    const float w = baseW * std::abs(pose.scaleX), h = baseH * std::abs(pose.scaleY);
-    const float reach = std::hypot(w, h) / 2;  // covers any rotation
-    if (cx + reach < clipX0 || cx - reach > clipX1 || cy + reach < clipY0 || cy - reach > clipY1) continue;
-    Color col = times(s.color, pose.tint);
-    col.a *= pose.alpha;
-    if (col.a <= 0.002f || w < 0.5f || h < 0.5f) continue;
-    const bool flipX = (s.flipX != pose.flipX) != (pose.scaleX < 0);
-    const bool flipY = pose.flipY != (pose.scaleY < 0);
-    const std::string& image = pose.image.empty() ? s.image : pose.image;
-
-    if (!image.empty()) {
-      drawImage(world, image, cx, cy, w, h, baseW, baseH, flipX, flipY, col, false, o.rotation());
-      continue;
-    }
-    cairo_save(cr_);
-    cairo_translate(cr_, cx, cy);
-    if (o.rotation() != 0) cairo_rotate(cr_, -o.rotation() * std::numbers::pi / 180);
-    cairo_set_source_rgba(cr_, col.r, col.g, col.b, col.a);
-    if (s.shape == "circle") {
-      cairo_scale(cr_, w / 2, h / 2);
-      cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
-    } else {
-      cairo_rectangle(cr_, -w / 2, -h / 2, w, h);
-    }
-    cairo_fill(cr_);
-    cairo_restore(cr_);
-  }
+  cairo_fill(cr_);
+  cairo_restore(cr_);
 }
 
-void Renderer::drawImage(World& world, const std::string& path, float cx, float cy, float w, float h, float baseW,
-                         float baseH, bool flipX, bool flipY, Color color, bool grey, float rotation) {
-  const int iw = std::max(1, static_cast<int>(std::lround(baseW)));
-  const int ih = std::max(1, static_cast<int>(std::lround(baseH)));
+void Renderer::drawImage(const DrawItem& it, float cx, float cy, float w, float h, const Say& say) {
+  const int iw = std::max(1, static_cast<int>(std::lround(it.baseW * box_.scale)));
+  const int ih = std::max(1, static_cast<int>(std::lround(it.baseH * box_.scale)));
   std::string error;
-  cairo_surface_t* img = images_.get(path, iw, ih, {color, grey}, error);
+  cairo_surface_t* img = images_.get(it.image, iw, ih, {it.color, it.grey}, error);
   if (!img) {
-    world.logOnce("cannot draw image '" + path + "': " + error);
+    say("cannot draw image '" + std::string(it.image) + "': " + error);
     return;
   }
   const int sw = cairo_image_surface_get_width(img), sh = cairo_image_surface_get_height(img);
   cairo_save(cr_);
-  const bool plain = !flipX && !flipY && std::abs(w - static_cast<float>(sw)) < 0.5f &&
-                     std::abs(h - static_cast<float>(sh)) < 0.5f && rotation == 0;
+  const bool plain = !it.flipX && !it.flipY && std::abs(w - static_cast<float>(sw)) < 0.5f &&
+                     std::abs(h - static_cast<float>(sh)) < 0.5f && it.rotation == 0;
   if (plain) {
     // Whole pixels keep the picture as sharp as it was drawn.
     const double x = std::round(cx - sw / 2.0), y = std::round(cy - sh / 2.0);
@@ -307,146 +280,27 @@ void Renderer::drawImage(World& world, const std::string& path, float cx, float 
   } else {
     cairo_translate(cr_, cx, cy);
     // World angles turn anticlockwise with y up; the picture has y down.
-    if (rotation != 0) cairo_rotate(cr_, -rotation * std::numbers::pi / 180);
-    cairo_scale(cr_, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
+    if (it.rotation != 0) cairo_rotate(cr_, -it.rotation * std::numbers::pi / 180);
+    cairo_scale(cr_, (it.flipX ? -1.0 : 1.0) * w / sw, (it.flipY ? -1.0 : 1.0) * h / sh);
     cairo_rectangle(cr_, -sw / 2.0, -sh / 2.0, sw, sh);
     cairo_clip(cr_);
     cairo_set_source_surface(cr_, img, -sw / 2.0, -sh / 2.0);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
   }
-  cairo_paint_with_alpha(cr_, std::clamp(color.a, 0.0f, 1.0f));
+  cairo_paint_with_alpha(cr_, std::clamp(it.color.a, 0.0f, 1.0f));
   cairo_restore(cr_);
 }
 
-void Renderer::drawUi(World& world, GameObject& o, Inherited inh) {
-  if (o.destroyed() || !o.activeInHierarchy()) return;
-  auto* rect = o.get<UIRect>();
-  auto* btn = o.get<Button>();
-  if (btn && !btn->enabled()) btn = nullptr;
-  Inherited kids = inh;
-  if (rect && rect->enabled()) {
-    const AnimPose pose = poseOf(o);
-    Rect r = rect->canvasRect();
-    r.x += pose.offsetX;
-    r.y += pose.offsetY + inh.dy;
-    const float cw = r.w * std::abs(pose.scaleX), ch = r.h * std::abs(pose.scaleY);
-    r = {r.centerX() - cw / 2, r.centerY() - ch / 2, cw, ch};
-    const bool pressedLook = btn && btn->pressable && btn->pressed;
-    const bool offLook = btn && !btn->pressable;
-    float faceDy = 0;
-    if (pressedLook) kids.dy += kPressDepth;
-    if (offLook) kids.grey = true;
-
-    if (auto* im = o.get<Image>(); im && im->enabled()) {
-      std::string path = pose.image.empty() ? im->image : pose.image;
-      Color col = times(im->color, pose.tint);
-      col.a *= pose.alpha;
-      bool grey = kids.grey;
-      if (btn && !path.empty() && (pressedLook || offLook)) {
-        // Art that has a pressed or a disabled picture of its own uses it.
-        const std::string variant = withSuffix(path, pressedLook ? "_pressed" : "_disabled");
-        if (images_.exists(variant)) {
-          path = variant;
-          grey = inh.grey;
-        } else if (pressedLook) {
-          col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a};
-          faceDy = kPressDepth;
-        }
-      } else if (btn && path.empty() && pressedLook) {
-        col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a};
-      }
-      if (grey && path.empty()) col = greyed(col);
-      const float px = box_.toPixelX(r.x), py = box_.toPixelY(r.y + faceDy);
-      const float pw = r.w * box_.scale, ph = r.h * box_.scale;
-      if (col.a > 0.002f && pw >= 0.5f && ph >= 0.5f) {
-        if (path.empty()) {
-          cairo_set_source_rgba(cr_, col.r, col.g, col.b, col.a);
-          cairo_rectangle(cr_, px, py, pw, ph);
-          cairo_fill(cr_);
-        } else {
-          const bool flipX = pose.flipX != (pose.scaleX < 0), flipY = pose.flipY != (pose.scaleY < 0);
-          const float bw = rect->w * box_.scale, bh = rect->h * box_.scale;
-          drawImage(world, path, px + pw / 2, py + ph / 2, pw, ph, bw, bh, flipX, flipY, col, grey, 0);
-        }
-      }
-    }
-    if (auto* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) {
-      Color col = times(t->color, pose.tint);
-      col.a *= pose.alpha;
-      if (kids.grey) col = greyed(col);
-      const float dy = pressedLook ? kPressDepth : 0;
-      drawText(t->text, col, t->size * std::abs(pose.scaleY), t->align, box_.toPixelX(r.x), box_.toPixelY(r.y + dy),
-               r.w * box_.scale, r.h * box_.scale, true);
-    }
-  } else if (auto* t = o.get<Text>(); t && t->enabled() && !t->text.empty() && !rect) {
-    // A text in the world, centred on its object.
-    const Vec3 c = world.camera().worldToScreen(o.position());
-    drawText(t->text, t->color, t->size, t->align, box_.toPixelX(c.x), box_.toPixelY(c.y), 0, 0, false);
-  }
-  for (GameObject* c : o.children()) drawUi(world, *c, kids);
-}
-
-std::vector<std::string> Renderer::wrapLines(const std::string& text, float maxWidth, bool wrap) {
-  std::vector<std::string> lines;
-  auto width = [&](const std::string& s) {
-    cairo_text_extents_t e;
-    cairo_text_extents(cr_, s.c_str(), &e);
-    return static_cast<float>(e.x_advance);
-  };
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t nl = text.find('\n', start);
-    const std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!wrap || width(para) <= maxWidth) {
-      lines.push_back(para);
-    } else {
-      std::string line;
-      std::size_t i = 0;
-      while (i <= para.size()) {
-        std::size_t sp = para.find(' ', i);
-        if (sp == std::string::npos) sp = para.size();
-        const std::string word = para.substr(i, sp - i);
-        const std::string candidate = line.empty() ? word : line + " " + word;
-        if (line.empty() || width(candidate) <= maxWidth) {
-          line = candidate;
-        } else {
-          lines.push_back(line);
-          line = word;
-        }
-        i = sp + 1;
-      }
-      lines.push_back(line);
-    }
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
-
-void Renderer::drawText(const std::string& text, Color color, float size, const std::string& align, float x, float y,
-                        float w, float h, bool wrap) {
-  const double px = size * box_.scale;
-  if (px < 1 || color.a <= 0.002f) return;
+void Renderer::drawText(const DrawList& list, const DrawItem& it) {
+  const double px = it.fontSize * box_.scale;
+  if (!font_ || px < 1 || it.color.a <= kFaintest) return;
   cairo_set_font_size(cr_, px);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr_, &fe);
-  const std::vector<std::string> lines = wrapLines(text, w, wrap);
-  const double lineH = fe.ascent + fe.descent;
-  const double blockH = lineH * static_cast<double>(lines.size());
-  // Vertically centred in the rect (or on the point for world texts).
-  double baseline = y + (h - blockH) / 2 + fe.ascent;
-  cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
-  for (const std::string& line : lines) {
-    cairo_text_extents_t e;
-    cairo_text_extents(cr_, line.c_str(), &e);
-    double lx = x;
-    if (!wrap) lx = x - (align == "left" ? 0 : align == "right" ? e.x_advance : e.x_advance / 2);
-    else if (align == "left") lx = x;
-    else if (align == "right") lx = x + w - e.x_advance;
-    else lx = x + (w - e.x_advance) / 2;
-    cairo_move_to(cr_, lx, baseline);
-    cairo_show_text(cr_, line.c_str());
-    baseline += lineH;
+  cairo_set_source_rgba(cr_, it.color.r, it.color.g, it.color.b, it.color.a);
+  for (std::uint32_t k = 0; k < it.lineCount; ++k) {
+    const TextLine& line = list.lines[it.firstLine + k];
+    line_.assign(line.text);
+    cairo_move_to(cr_, box_.toPixelX(line.x), box_.toPixelY(line.baseline));
+    cairo_show_text(cr_, line_.c_str());
   }
 }
 

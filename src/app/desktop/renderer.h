@@ -3,20 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
 
-#include "app/desktop/view.h"
+#include "app/view.h"
+#include "platform/drawlist.h"
 #include "platform/math.h"
 
 typedef struct _RsvgHandle RsvgHandle;
 
 namespace gf {
 class World;
-class GameObject;
 }  // namespace gf
 
 namespace gf::desktop {
@@ -38,8 +38,7 @@ class ImageCache {
   // Premultiplied ARGB32 of exactly w x h pixels, or null when the file cannot
   // be read or drawn (`error` then says why). Owned by the cache; valid until
   // the next call.
-  cairo_surface_t* get(const std::string& relPath, int w, int h, const Look& look, std::string& error);
-  bool exists(const std::string& relPath);
+  cairo_surface_t* get(std::string_view relPath, int w, int h, const Look& look, std::string& error);
   std::size_t bytes() const { return bytes_; }
   std::size_t entries() const { return entries_.size(); }
   const std::string& assetsDir() const { return dir_; }
@@ -57,47 +56,42 @@ class ImageCache {
   std::size_t budget_, bytes_ = 0;
   std::unordered_map<std::string, RsvgHandle*> handles_;  // null: could not be read
   std::unordered_map<std::string, std::string> failures_;
-  std::unordered_map<std::string, bool> exists_;
   std::unordered_map<std::string, Entry> entries_;
   std::list<std::string> lru_;  // most recent first
 };
 
-// Draws a world as the player sees it: the world through the camera, then the
-// UI canvas on top, letterboxed into a picture of any size. The window and the
-// screenshots share it, so that both show the same picture.
+// Draws a draw list, letterboxed into a picture of any size: the world through
+// the camera, then the UI canvas on top. The window and the screenshots share
+// it, so that both show the same picture.
 class Renderer {
  public:
   explicit Renderer(std::string assetsDir);
   ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
 
+  // Hears of art or a font that cannot be drawn, each time it is met: give it
+  // a log that says each line once.
+  using Say = std::function<void(const std::string&)>;
   // Covers the whole ARGB32 image surface.
+  void draw(const DrawList& list, cairo_surface_t* target, const Say& say);
+  // The world's draw list, its problems in the world's log.
   void draw(World& world, cairo_surface_t* target);
   // Draws a 1280 x 720 picture to a PNG; returns an empty string or what went wrong.
   std::string screenshot(World& world, const std::string& path, int w = 1280, int h = 720);
   ImageCache& images() { return images_; }
 
  private:
-  struct Inherited {
-    float dy = 0;       // canvas pixels the subtree is moved down (a pressed button)
-    bool grey = false;  // inside a button that cannot be pressed
-  };
-  void drawWorld(World& world);
-  void drawUi(World& world, GameObject& obj, Inherited inh);
-  void drawImage(World& world, const std::string& path, float cx, float cy, float w, float h, float baseW,
-                 float baseH, bool flipX, bool flipY, Color color, bool grey, float rotation);
-  void drawText(const std::string& text, Color color, float size, const std::string& align, float x, float y, float w,
-                float h, bool wrap);
-  std::vector<std::string> wrapLines(const std::string& text, float maxWidth, bool wrap);
+  void drawImage(const DrawItem& it, float cx, float cy, float w, float h, const Say& say);
+  void drawShape(const DrawItem& it, float cx, float cy, float w, float h);
+  void drawText(const DrawList& list, const DrawItem& it);
 
   ImageCache images_;
+  cairo_font_face_t* font_ = nullptr;  // null when the font file cannot be read
+  std::string fontError_;
   cairo_t* cr_ = nullptr;
   Letterbox box_;
-  struct Item {
-    std::int32_t order;
-    std::size_t index;
-    GameObject* obj;
-  };
-  std::vector<Item> items_;  // reused from frame to frame
+  std::string line_;  // a line of text, NUL-terminated for cairo
 };
 
 }  // namespace gf::desktop

@@ -3,7 +3,7 @@
 
 #include "platform/components.h"
 
-namespace gf::desktop {
+namespace gf {
 
 // Where the 1280 x 720 canvas sits in a picture of any pixel size: scaled to
 // fit and centred, with bars on the sides that do not match 16:9.
@@ -29,9 +29,9 @@ struct CanvasPoint {
   float x = 0, y = 0;
 };
 
-// The window as the pointer sees it. Mouse events come in window points,
-// touch events as fractions of the window, and the picture is drawn in pixels
-// (more of them than points on a high-DPI screen).
+// A window (or a page's canvas) as the pointer sees it. Mouse events come in
+// points, touch events as fractions of the window, and the picture is drawn in
+// pixels (more of them than points on a high-DPI screen).
 struct WindowView {
   int pointsW = 1280, pointsH = 720;
   int pixelsW = 1280, pixelsH = 720;
@@ -51,4 +51,4 @@ struct WindowView {
   }
 };
 
-}  // namespace gf::desktop
+}  // namespace gf

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <thread>
 
-#include "app/desktop/audio.h"
+#include "app/mixer.h"
 #include "app/game.h"
 #include "engine_fixture.h"
 
 namespace {
 
-using gf::desktop::ClipPtr;
-using gf::desktop::Mixer;
+using gf::ClipPtr;
+using gf::Mixer;
 
 // Clips whose every sample tells where in the clip it is.
 ClipPtr makeClip(std::vector<float> samples) {
@@ -143,7 +143,7 @@ TEST_F(FrontendMixing, ANewWorldsSourcesStartFromTheTop) {
 
 TEST(FrontendClips, RendersRecipesInTheBackgroundAndLogsABadOneOnce) {
   gf::Log log;
-  gf::desktop::ClipLibrary lib(GF_SOURCE_DIR "/assets", 22050, log);
+  gf::ClipLibrary lib(GF_SOURCE_DIR "/assets", 22050, log);
   ClipPtr click;
   for (int i = 0; i < 500 && !click; ++i) {
     click = lib.get("click");

@@ -1,0 +1,111 @@
+#include "app/mixer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "app/game.h"
+#include "platform/components.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace gf {
+
+namespace {
+
+// Loud moments (music, ambience and a victory at once) bend instead of
+// clipping; everything below the knee passes unchanged.
+float limit(float x) {
+  constexpr float knee = 0.75f, room = 1.0f - knee;
+  const float a = std::abs(x);
+  if (a <= knee) return x;
+  return std::copysign(knee + room * std::tanh((a - knee) / room), x);
+}
+
+}  // namespace
+
+void Mixer::sync(World& world, const ClipFn& clips) {
+  // A new world (which may sit where the old one was) starts its frames again.
+  if (world_ != &world || world.frameCount() < frame_) voices_.clear();
+  world_ = &world;
+  frame_ = world.frameCount();
+  for (auto& [k, v] : voices_) v.seen = false;
+  for (GameObject* o : world.objects()) {
+    for (const auto& c : o->components()) {
+      auto* s = dynamic_cast<AudioSource*>(c.get());
+      if (!s || s->removed()) continue;
+      const bool sounding = s->enabled() && o->activeInHierarchy() && !o->destroyed() &&
+                            s->state() != AudioState::Stopped && !s->clip.empty();
+      if (!sounding) continue;
+      Voice& v = voices_[s->seq()];
+      if (v.plays != s->playCount() || v.clipName != s->clip) {
+        v = Voice{};
+        v.clipName = s->clip;
+        v.plays = s->playCount();
+      }
+      if (!v.clip) v.clip = clips(s->clip);
+      v.seen = true;
+      v.volume = std::max(0.0f, s->volume);
+      v.loop = s->loop;
+      v.paused = s->state() == AudioState::Paused;
+    }
+  }
+  std::erase_if(voices_, [](const auto& kv) { return !kv.second.seen; });
+}
+
+void Mixer::mix(float* out, int frames) {
+  const std::size_t n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
+  std::fill(out, out + n, 0.0f);
+  for (auto& [k, v] : voices_) {
+    if (v.paused || v.done || !v.clip || v.clip->samples.empty()) continue;
+    const std::vector<float>& s = v.clip->samples;
+    for (int f = 0; f < frames; ++f) {
+      if (v.pos >= s.size()) {
+        if (!v.loop) {
+          v.done = true;
+          break;
+        }
+        v.pos = 0;
+      }
+      const float x = s[v.pos++] * v.volume;
+      for (int ch = 0; ch < channels_; ++ch) out[static_cast<std::size_t>(f * channels_ + ch)] += x;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) out[i] = limit(out[i]);
+}
+
+// ---------------------------------------------------------------------------
+
+ClipLibrary::ClipLibrary(std::string assetsDir, int sampleRate, Log& log)
+    : dir_(std::move(assetsDir)), rate_(sampleRate), log_(log) {}
+
+void ClipLibrary::preloadAll() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ + "/sounds", ec))
+    if (e.path().extension() == ".json") get(e.path().stem().string());
+}
+
+ClipPtr ClipLibrary::get(const std::string& clip) {
+  if (failed_.count(clip)) return nullptr;
+  auto it = clips_.find(clip);
+  if (it == clips_.end()) {
+    const std::string path = clipRecipePath(dir_, clip);
+    const int rate = rate_;
+    it = clips_.emplace(clip, std::async(std::launch::async, [path, rate]() -> ClipPtr {
+                          return std::make_shared<const ClipBuffer>(renderClip(loadClipRecipe(path), rate));
+                        }).share()).first;
+  }
+  if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+  try {
+    return it->second.get();
+  } catch (const std::exception& e) {
+    failed_[clip] = true;
+    log_.write(std::string("cannot play sound '") + clip + "': " + e.what());
+    clips_.erase(it);
+    return nullptr;
+  }
+}
+
+}  // namespace gf
