@@ -51,7 +51,8 @@ void Sprite::bind(ClassBinder<Sprite>& b) {
       .field("color", &Sprite::color)
       .field("size", &Sprite::size)
       .field("order", &Sprite::order)
-      .field("flipX", &Sprite::flipX);
+      .field("flipX", &Sprite::flipX)
+      .field("fillCamera", &Sprite::fillCamera);
 }
 
 void AnimationPlayer::bind(ClassBinder<AnimationPlayer>& b) {
