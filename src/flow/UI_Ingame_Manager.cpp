@@ -1,6 +1,6 @@
 #include "flow/UI_Ingame_Manager.h"
 
-#include "flow/TiemposNiveles.h"
+#include "game/levels.h"
 #include "goblins/Grold_IA.h"
 #include "goblins/Hagob_IA.h"
 #include "goblins/Hink_IA.h"
@@ -298,7 +298,7 @@ void UI_Ingame_Manager::NextLVL() {
   show(PantallaCarga, true);
   pGrilla::tocoRutaa = false;
   clearLevelClocks();
-  const std::string next = TiemposNiveles::successor(activeScene());
+  const std::string next = game::LevelCatalogue::successor(activeScene());
   if (next.empty()) {
     log("next level: '" + activeScene() + "' is not in the level catalogue");
     return;
@@ -317,7 +317,7 @@ void UI_Ingame_Manager::OnExitButton() {
     gf::play(menuMusicAudio());
     click();
   }
-  loadSceneAsync(std::string(TiemposNiveles::kMainMenu));
+  loadSceneAsync(std::string(game::LevelCatalogue::kMainMenu));
 }
 
 GF_REGISTER(UI_Ingame_Manager, "UI_Ingame_Manager");
