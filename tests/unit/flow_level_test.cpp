@@ -225,7 +225,8 @@ TEST_F(FlowTest, NextLevelFollowsTheChainAndKeepsCountdownAndCounters) {
     }
     EXPECT_EQ(t.w().loadingName(), c.to);
     EXPECT_EQ(t.comp<gf::Text>("CargandoTexto").text, "Cargando… 0%");
-    t.frames(1);  // built in the background, shown on the loading screen
+    // Built in the background over a few frames, shown on the loading screen.
+    for (int i = 0; i < 10 && t.w().loadProgress() < 1; ++i) t.frames(1);
     EXPECT_EQ(t.comp<gf::Text>("CargandoTexto").text, "Cargando… 100%");
     EXPECT_EQ(t.comp<gf::UIRect>("Barra").w, 400.0f);
     t.frames(1);
@@ -251,7 +252,7 @@ TEST_F(FlowTest, ReplayLoadsTheSameLevelWithTheResetListApplied) {
   EXPECT_EQ(AlmNumMesas::cantT1, 0);
   EXPECT_EQ(AlmNumMesas::cantT2, 0);
   EXPECT_FALSE(pGrilla::tocoRutaa);
-  t.frames(2);
+  for (int i = 0; i < 10 && !t.w().loadingName().empty(); ++i) t.frames(1);
   EXPECT_EQ(t.w().sceneName(), "Feria_LVL3");
   EXPECT_EQ(M::tiempoNivel, 80.0f);
   EXPECT_EQ(M::tiempoDesdePlay, 0.0f);
