@@ -25,6 +25,7 @@ namespace {
 // Far more than any floor or store holds: a bound on what a typo can build.
 constexpr std::int64_t kMaxTables = 20;
 constexpr std::size_t kMaxSide = 40;
+constexpr double kMaxCoordinate = 1000;
 
 // The value at a key path, with what is needed to say where it is.
 class Reader {
@@ -61,9 +62,9 @@ class Reader {
   gf::Vec3 position(const Pointer& at) const {
     const json& v = value(at);
     if (!v.is_array() || v.size() != 2 || !std::all_of(v.begin(), v.end(), [](const json& e) {
-          return e.is_number() && std::isfinite(e.get<double>());
+          return e.is_number() && std::abs(e.get<double>()) <= kMaxCoordinate;
         }))
-      fail(at, "expected a position [x, y] in grid steps");
+      fail(at, "expected a position [x, y] in grid steps, each from -1000 to 1000");
     return {v[0].get<float>(), v[1].get<float>(), 0};
   }
 
@@ -215,9 +216,9 @@ void readSlots(const Reader& r, LevelFile& level) {
     LevelFile::Slot& s = level.slots[i];
     s.route = r.position(at / i / "route");
     s.start = r.position(at / i / "start");
-    const float c = std::round(s.start.x), w = std::round(s.start.y);
-    const bool onGrid = c == s.start.x && w == s.start.y;
-    const auto col = static_cast<std::int32_t>(c), row = static_cast<std::int32_t>(w);
+    const float x = std::round(s.start.x), y = std::round(s.start.y);
+    const bool onGrid = x == s.start.x && y == s.start.y;
+    const auto col = static_cast<std::int32_t>(x), row = static_cast<std::int32_t>(y);
     if (!onGrid || level.isPoint(col, row) ||
         !(level.isPoint(col - 1, row) || level.isPoint(col + 1, row) || level.isPoint(col, row - 1) ||
           level.isPoint(col, row + 1)))

@@ -95,18 +95,12 @@ json levelScene(const LevelFile& level) {
                           {"position", pos(c, r)}});
   objects.push_back({{"name", "Grilla"}, {"children", points}});
 
-  // The store, and each count on the canvas beside its kind's tables (or
-  // where the next table would rest, for a kind the level has none of).
+  // The store, and each count on the canvas level with the middle of its
+  // kind's tables (a kind the level has none of: where its first would rest).
   const std::vector<double> ys = restingYs(level);
   auto countAt = [&](std::size_t first, std::size_t n) {
-    double y = ys.front() - static_cast<double>(ys.size()) * kTableGap;
-    if (n > 0) {
-      y = 0;
-      for (std::size_t i = first; i < first + n; ++i) y += ys[i];
-      y /= static_cast<double>(n);
-    } else if (first == 0) {
-      y = ys.front() + kTableGap;
-    }
+    const double y = n > 0 ? (ys[first] + ys[first + n - 1]) / 2
+                           : ys.front() - (first == 0 ? -1.0 : static_cast<double>(first)) * kTableGap;
     const gf::Vec3 s = cam.worldToScreen({static_cast<float>(level.store.x - kCountOffset), static_cast<float>(y), 0});
     return std::pair<float, float>{s.x - kCountW / 2, s.y - kCountH / 2};
   };

@@ -321,7 +321,7 @@ struct SceneBuild::Expander {
       for (const auto& c : o["components"]) addComponent(idx, c, ctx, file);
     }
     if (o.contains("set")) {
-      if (!o["set"].is_object()) fail(file, idx, "set", "expected an object of \"[Path:]Class.field\": value");
+      if (!o["set"].is_object()) fail(file, idx, "set", "expected an object of \"[Path:]Class[#id].field\": value");
       for (const auto& [key, v] : o["set"].items()) applySet(idx, key, v, file);
     }
     if (o.contains("children")) {
@@ -358,8 +358,8 @@ struct SceneBuild::Expander {
                       : "the object has no " + cls + " component with the id '" + id + "'");
     if (found.size() > 1)
       fail(file, target, key,
-           "the object has " + std::to_string(found.size()) + " " + cls + " components: give them ids and name one, as \"" +
-               cls + "#id." + fieldName + "\"");
+           "the object has " + std::to_string(found.size()) + " " + cls + " components: name one by its id, as \"" + cls +
+               "#id." + fieldName + "\"");
     setField(target, *found.front(), fieldName, v, idx, file);
   }
 

@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"levels/Broken.json", "{ \"objects\": [] }"}}, "levels/Broken.json"},
         BrokenCase{"ambiguous_set", "{ \"templates\": { \"T\": { \"components\": [\n  { \"type\": \"SphereCollider\" }, { \"type\": \"SphereCollider\", \"trigger\": true } ] } },\n \"objects\": [\n  { \"name\": \"A\", \"use\": \"T\", \"set\": { \"SphereCollider.radius\": 2 } } ] }",
                    4, "A", "SphereCollider.radius",
-                   "the object has 2 SphereCollider components: give them ids and name one, as \"SphereCollider#id.radius\""},
+                   "the object has 2 SphereCollider components: name one by its id, as \"SphereCollider#id.radius\""},
         BrokenCase{"unknown_id", "{ \"objects\": [\n  { \"name\": \"A\", \"components\": [ { \"type\": \"SphereCollider\", \"id\": \"zone\" } ],\n    \"set\": { \"SphereCollider#zome.radius\": 2 } } ] }",
                    2, "A", "SphereCollider#zome.radius", "the object has no SphereCollider component with the id 'zome'"},
         BrokenCase{"id_twice", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Sprite\", \"id\": \"x\" },\n  { \"type\": \"BoxCollider\", \"id\": \"x\" } ] } ] }",

@@ -190,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"start_away_from_the_floor", "\"start\": [1, -1]", "\"start\": [1, -2]", 12,
                     "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
         BrokenLevel{"position", "\"zone\": [4.5, 1]", "\"zone\": [4.5]", 15,
-                    "field 'exit.zone': expected a position [x, y] in grid steps"},
+                    "field 'exit.zone': expected a position [x, y] in grid steps, each from -1000 to 1000"},
+        BrokenLevel{"far_away", "\"start\": [1, -1]", "\"start\": [1e30, -1]", 12,
+                    "field 'slots.1.start': expected a position [x, y] in grid steps, each from -1000 to 1000"},
         BrokenLevel{"home_missing", ", \"Imox\": [-5, -1]", "", 16,
                     "field 'homes.Imox': missing: every goblin has a home, offered or not"}),
     [](const auto& param) { return std::string(param.param.what); });
