@@ -1,6 +1,6 @@
 #include "flow/UI_Ingame_Manager.h"
 
-#include "flow/TiemposNiveles.h"
+#include "game/levels.h"
 #include "game/goblins.h"
 #include "game/names.h"
 #include "game/order.h"
@@ -266,7 +266,7 @@ void UI_Ingame_Manager::OnReplayButton() {
 void UI_Ingame_Manager::NextLVL() {
   show(PantallaCarga, true);
   game::applyReset(game::ResetPoint::NextLevel);
-  const std::string next = TiemposNiveles::successor(activeScene());
+  const std::string next = game::LevelCatalogue::successor(activeScene());
   if (next.empty()) {
     log("next level: '" + activeScene() + "' is not in the level catalogue");
     return;
@@ -281,7 +281,7 @@ void UI_Ingame_Manager::OnExitButton() {
     gf::play(menuMusicAudio());
     click();
   }
-  loadSceneAsync(std::string(TiemposNiveles::kMainMenu));
+  loadSceneAsync(std::string(game::LevelCatalogue::kMainMenu));
 }
 
 GF_REGISTER(UI_Ingame_Manager, "UI_Ingame_Manager");

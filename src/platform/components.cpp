@@ -54,6 +54,7 @@ void Sprite::bind(ClassBinder<Sprite>& b) {
   GF_FIELD(b, size);
   GF_FIELD(b, order);
   GF_FIELD(b, flipX);
+  GF_FIELD(b, fillCamera);
 }
 
 void AnimationPlayer::bind(ClassBinder<AnimationPlayer>& b) {

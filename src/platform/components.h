@@ -55,6 +55,9 @@ class Sprite : public Component {
   Vec3 size{1, 1, 0};         // world units
   std::int32_t order = 0;
   bool flipX = false;
+  // Covers the camera's whole view (a floor picture): the scene load sizes it
+  // and centres its object on the view.
+  bool fillCamera = false;
 };
 
 class AnimationPlayer : public Component {

@@ -35,6 +35,8 @@ struct Camera {
   float centerX = 0, centerY = 0, z = -10;
   float halfHeight = 6;  // world units from the centre to the top edge
   float unitsPerPixel() const { return 2 * halfHeight / 720.0f; }
+  // The world size of the whole 1280 x 720 canvas.
+  Vec3 viewSize() const { return {1280.0f * unitsPerPixel(), 2 * halfHeight, 0}; }
   // Screen x, y in canvas pixels and a depth in z; depth only moves z.
   Vec3 screenToWorld(Vec3 s) const {
     return {centerX + (s.x - 640.0f) * unitsPerPixel(), centerY - (s.y - 360.0f) * unitsPerPixel(), z + s.z};

@@ -48,21 +48,69 @@ SceneError::SceneError(std::string f, int ln, std::string obj, std::string fld, 
     : std::runtime_error(composeMessage(f, ln, obj, fld, what)),
       file(std::move(f)), objectPath(std::move(obj)), field(std::move(fld)), line(ln) {}
 
+namespace {
+
+std::map<std::string, SceneConverter>& sceneKinds() {
+  static std::map<std::string, SceneConverter> kinds;
+  return kinds;
+}
+
+// The registered kind a file's name ends in, if any.
+const std::pair<const std::string, SceneConverter>* kindOf(const fs::path& p) {
+  if (p.extension() == ".json") return nullptr;
+  const std::string file = p.filename().string();
+  for (const auto& k : sceneKinds())
+    if (file.size() > k.first.size() && file.compare(file.size() - k.first.size(), k.first.size(), k.first) == 0)
+      return &k;
+  return nullptr;
+}
+
+// The scene name a file gives, or nothing for a file that is not a scene.
+std::optional<std::string> sceneNameOf(const fs::path& p) {
+  if (p.extension() == ".json") return p.stem().string();
+  if (const auto* k = kindOf(p)) {
+    const std::string file = p.filename().string();
+    return file.substr(0, file.size() - k->first.size());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool registerSceneKind(const std::string& extension, SceneConverter convert) {
+  sceneKinds()[extension] = std::move(convert);
+  return true;
+}
+
 void SceneLibrary::index() {
+  if (indexError_) throw *indexError_;
   if (indexed_) return;
-  indexed_ = true;
   for (const auto& dir : dirs_) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) continue;
+    std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
-      const auto& p = it->path();
-      if (it->is_directory() && p.filename() == "templates") {
+      if (it->is_directory() && it->path().filename() == "templates") {
         it.disable_recursion_pending();
         continue;
       }
-      if (it->is_regular_file() && p.extension() == ".json") byName_.emplace(p.stem().string(), p.string());
+      if (it->is_regular_file() && sceneNameOf(it->path())) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    // Within one folder a name is one scene; an earlier folder overrides a later one.
+    std::map<std::string, std::string> here;
+    for (const auto& p : files) {
+      const std::string name = *sceneNameOf(p);
+      if (auto [it, fresh] = here.emplace(name, p.string()); !fresh) {
+        indexError_.emplace(p.string(), 1, "", "",
+                            "a second scene named '" + name + "' (the first is " + it->second +
+                                ":1); scene names are unique within " + dir);
+        throw *indexError_;
+      }
+      byName_.emplace(name, p.string());
     }
   }
+  indexed_ = true;
 }
 
 std::optional<std::string> SceneLibrary::pathOf(const std::string& name) {
@@ -88,17 +136,25 @@ const std::string& SceneLibrary::text(const std::string& path) {
   return texts_.emplace(path, ss.str()).first->second;
 }
 
-const json& SceneLibrary::file(const std::string& path) {
+const JsonText& SceneLibrary::read(const std::string& path) {
   if (auto it = parsed_.find(path); it != parsed_.end()) return it->second;
   const std::string& t = text(path);
-  try {
-    return parsed_.emplace(path, json::parse(t, nullptr, true, true)).first->second;
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    throw SceneError(path, lineAtByte(t, e.byte == 0 ? 0 : e.byte - 1), "", "", "bad JSON: " + what);
+  JsonText doc;
+  if (const auto* kind = kindOf(path)) {
+    doc.value = kind->second(path, t);
+  } else {
+    try {
+      doc = readJsonText(t);
+    } catch (const JsonTextError& e) {
+      throw SceneError(path, e.line, "", "", e.what());
+    }
   }
+  return parsed_.emplace(path, std::move(doc)).first->second;
 }
+
+const json& SceneLibrary::file(const std::string& path) { return read(path).value; }
+
+int SceneLibrary::line(const std::string& path, const json::json_pointer& at) { return read(path).line(at); }
 
 struct SceneBuild::FieldSpec {
   const FieldInfo* field = nullptr;
@@ -112,6 +168,7 @@ struct SceneBuild::FieldSpec {
 
 struct SceneBuild::CompSpec {
   const ClassInfo* cls = nullptr;
+  std::string id;  // names one of several components of a class, for `set`
   bool enabled = true;
   std::vector<FieldSpec> fields;
 };
@@ -135,6 +192,7 @@ struct SceneBuild::Expander {
   struct Template {
     const json* def;
     std::string file;
+    int line;
   };
   std::map<std::string, Template> templates;
   std::map<std::string, int> prototypes;
@@ -193,7 +251,15 @@ struct SceneBuild::Expander {
 
   void addTemplates(const json& t, const std::string& file) {
     if (!t.is_object()) fail(file, -1, "templates", "expected an object of name: object");
-    for (const auto& [k, v] : t.items()) templates[k] = {&v, file};
+    for (const auto& [k, v] : t.items()) {
+      const int line = lib.line(file, json::json_pointer("/templates") / k);
+      auto [it, fresh] = templates.emplace(k, Template{&v, file, line});
+      if (!fresh)
+        throw SceneError(file, line, "", "templates",
+                         "template '" + k + "' is defined twice: here and at " + it->second.file + ":" +
+                             std::to_string(it->second.line) +
+                             " (a scene and the libraries it imports share one set of template names)");
+    }
   }
 
   const Template& findTemplate(const json& name, const std::string& file, int node) {
@@ -255,8 +321,8 @@ struct SceneBuild::Expander {
       for (const auto& c : o["components"]) addComponent(idx, c, ctx, file);
     }
     if (o.contains("set")) {
-      if (!o["set"].is_object()) fail(file, idx, "set", "expected an object of \"[Path:]Class.field\": value");
-      for (const auto& [key, v] : o["set"].items()) applySet(idx, key, v, ctx, file);
+      if (!o["set"].is_object()) fail(file, idx, "set", "expected an object of \"[Path:]Class[#id].field\": value");
+      for (const auto& [key, v] : o["set"].items()) applySet(idx, key, v, file);
     }
     if (o.contains("children")) {
       if (!o["children"].is_array()) fail(file, idx, "children", "expected a list");
@@ -265,22 +331,36 @@ struct SceneBuild::Expander {
     return idx;
   }
 
-  void applySet(int idx, const std::string& key, const json& v, int ctx, const std::string& file) {
+  // "[Path:]Class[#id].field": the path leads from the instance to the object;
+  // the id picks one of several components of the class. The value's own
+  // paths start at the instance too.
+  void applySet(int idx, const std::string& key, const json& v, const std::string& file) {
     std::string path, rest = key;
     if (auto colon = key.find(':'); colon != std::string::npos) {
       path = key.substr(0, colon);
       rest = key.substr(colon + 1);
     }
     const auto dot = rest.rfind('.');
-    if (dot == std::string::npos) fail(file, idx, key, "write \"[Path:]Class.field\"");
-    const std::string cls = rest.substr(0, dot), fieldName = rest.substr(dot + 1);
-    int target = path.empty() ? idx : walk(idx, path, file, idx, key);
-    for (auto& c : at(target).comps) {
-      if (c.cls->name != cls) continue;
-      setField(target, c, fieldName, v, ctx, file);
-      return;
+    if (dot == std::string::npos) fail(file, idx, key, "write \"[Path:]Class[#id].field\"");
+    std::string cls = rest.substr(0, dot), id;
+    const std::string fieldName = rest.substr(dot + 1);
+    if (auto hash = cls.find('#'); hash != std::string::npos) {
+      id = cls.substr(hash + 1);
+      cls = cls.substr(0, hash);
     }
-    fail(file, target, key, "the object has no " + cls + " component");
+    const int target = path.empty() ? idx : walk(idx, path, file, idx, key);
+    std::vector<CompSpec*> found;
+    for (auto& c : at(target).comps)
+      if (c.cls->name == cls && (id.empty() || c.id == id)) found.push_back(&c);
+    if (found.empty())
+      fail(file, target, key,
+           id.empty() ? "the object has no " + cls + " component"
+                      : "the object has no " + cls + " component with the id '" + id + "'");
+    if (found.size() > 1)
+      fail(file, target, key,
+           "the object has " + std::to_string(found.size()) + " " + cls + " components: name one by its id, as \"" + cls +
+               "#id." + fieldName + "\"");
+    setField(target, *found.front(), fieldName, v, idx, file);
   }
 
   void addComponent(int idx, const json& c, int ctx, const std::string& file) {
@@ -295,6 +375,15 @@ struct SceneBuild::Expander {
     CompSpec& s = at(idx).comps.back();
     for (const auto& [k, v] : c.items()) {
       if (k == "type") continue;
+      if (k == "id") {
+        if (!v.is_string() || !safeName(v.get<std::string>()))
+          fail(file, idx, type + ".id", "an id is plain letters, digits, '_' or '-'");
+        const auto& comps = at(idx).comps;
+        if (std::any_of(comps.begin(), comps.end() - 1, [&](const CompSpec& o) { return o.id == v.get<std::string>(); }))
+          fail(file, idx, type + ".id", "the object already has a component with the id '" + v.get<std::string>() + "'");
+        s.id = v.get<std::string>();
+        continue;
+      }
       if (k == "enabled") {
         if (!v.is_boolean()) fail(file, idx, type + ".enabled", "expected true or false");
         s.enabled = v.get<bool>();
@@ -521,9 +610,22 @@ struct SceneBuild::Expander {
             case FieldType::ObjectList:
               for (const auto& e : fs.raw) refs.push_back(ref(e));
               break;
-            case FieldType::BindingList:
-              for (const auto& e : fs.raw) refs.push_back(ref(e["target"]));
+            case FieldType::BindingList: {
+              // A press runs the operation on the target's component of that
+              // class: one that is not there would make the button do nothing.
+              const Bindings& bindings = std::get<Bindings>(fs.literal);
+              for (std::size_t k = 0; k < bindings.size(); ++k) {
+                const int r = ref(fs.raw[k]["target"]);
+                if (r < 0) fail(fs.file, node, where, "a binding needs a target object");
+                const auto& comps = at(r).comps;
+                if (std::none_of(comps.begin(), comps.end(),
+                                 [&](const CompSpec& x) { return x.cls->name == bindings[k].className; }))
+                  fail(fs.file, node, where,
+                       "object '" + pathOf(r) + "' has no " + bindings[k].className + " to run '" + bindings[k].op + "'");
+                refs.push_back(r);
+              }
               break;
+            }
             default: break;
           }
           if (refs.empty()) refs.push_back(-1);  // an empty list is resolved too
@@ -609,6 +711,12 @@ bool SceneBuild::step(World& world, std::size_t budget) {
 
 std::vector<std::unique_ptr<GameObject>> SceneBuild::take(World& world) {
   step(world, nodes_.size());
+  for (auto& obj : built_)
+    for (auto& comp : obj->components_)
+      if (auto* sprite = dynamic_cast<Sprite*>(comp.get()); sprite && sprite->fillCamera) {
+        sprite->size = camera_.viewSize();
+        obj->setPosition({camera_.centerX, camera_.centerY, obj->position().z});
+      }
   auto refTo = [&](int i) { return i < 0 ? ObjRef() : ObjRef(built_[static_cast<std::size_t>(i)].get()); };
   for (std::size_t n = 0; n < nodes_.size(); ++n) {
     for (std::size_t c = 0; c < nodes_[n].comps.size(); ++c) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/json_text.h"
 #include "platform/math.h"
 #include "platform/value.h"
 
@@ -27,26 +29,40 @@ class SceneError : public std::runtime_error {
   const int line;
 };
 
+// Turns a file of another kind (a level file) into the scene it describes, as
+// the JSON a scene file would hold; throws SceneError naming file and line.
+using SceneConverter = std::function<nlohmann::json(const std::string& path, const std::string& text)>;
+// Scene files end in ".json"; another kind registers its extension (".level")
+// once, at start-up.
+bool registerSceneKind(const std::string& extension, SceneConverter convert);
+
 // Scene files found by name under the scenes folders (templates/ holds shared
-// templates, not scenes); an earlier folder wins. Names never become paths:
-// they are looked up here.
+// templates, not scenes). A name is unique within one folder; a scene in an
+// earlier folder overrides one of the same name in a later folder (test
+// fixtures before the game's scenes). Names never become paths: they are
+// looked up here.
 class SceneLibrary {
  public:
   explicit SceneLibrary(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
+  // Throws SceneError when one folder holds two scenes of one name.
   std::optional<std::string> pathOf(const std::string& name);
   std::vector<std::string> names();
   const std::string& dir() const { return dirs_.back(); }
   const std::vector<std::string>& dirs() const { return dirs_; }
-  // A parsed file, cached; throws SceneError.
+  // A parsed (or converted) file, cached; throws SceneError.
   const nlohmann::json& file(const std::string& path);
   const std::string& text(const std::string& path);
+  // The line of a value of a parsed file; 0 when unknown.
+  int line(const std::string& path, const nlohmann::json::json_pointer& at);
 
  private:
+  const JsonText& read(const std::string& path);
   void index();
   std::vector<std::string> dirs_;
   bool indexed_ = false;
+  std::optional<SceneError> indexError_;
   std::map<std::string, std::string> byName_;
-  std::map<std::string, nlohmann::json> parsed_;
+  std::map<std::string, JsonText> parsed_;
   std::map<std::string, std::string> texts_;
 };
 

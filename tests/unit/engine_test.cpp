@@ -342,6 +342,18 @@ TEST(Scenes, CloneCopiesEveryMemberAndStartsAfresh) {
   EXPECT_FALSE(c->get<gf::Button>()->pressed);
 }
 
+TEST(Scenes, SetStartsAtTheInstanceAndAnIdPicksAComponent) {
+  TestWorld t("engine_scene_paths");
+  gf::GameObject& table = t.obj("Table");
+  auto& probe = t.comp<Probe>("Table");
+  EXPECT_EQ(probe.buddy.get(), table.child(0)) << "a relative value in `set` starts at the instance";
+  EXPECT_EQ(probe.templ.get(), t.w().findAny("Mark")) << "a leading / starts at the scene root";
+  std::vector<float> radii;
+  for (const auto& c : table.components())
+    if (auto* s = dynamic_cast<const gf::SphereCollider*>(c.get())) radii.push_back(s->radius);
+  EXPECT_EQ(radii, (std::vector<float>{0.3f, 1.4f}));
+}
+
 TEST(Scenes, ImmediateAndAsynchronousLoadsKeepPersistentObjects) {
   TestWorld t("engine_scene_a");
   t.frames(1);
@@ -379,6 +391,9 @@ struct BrokenCase {
   const char* object;
   const char* field;
   const char* message;
+  // Other files of the case's folder, and the one the error is in.
+  std::vector<std::pair<std::string, std::string>> more = {};
+  const char* inFile = "Broken.json";
 };
 
 class BrokenScenes : public ::testing::TestWithParam<BrokenCase> {};
@@ -386,11 +401,14 @@ class BrokenScenes : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenScenes, NameFileLineObjectAndField) {
   const BrokenCase& c = GetParam();
   const std::string dir = ::testing::TempDir() + "gf_broken_" + c.what;
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const std::string file = dir + "/Broken.json";
-  {
-    std::ofstream(file) << c.text;
-  }
+  auto write = [&](const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(dir + "/" + rel).parent_path());
+    std::ofstream(dir + "/" + rel) << text;
+  };
+  write("Broken.json", c.text);
+  for (const auto& [rel, text] : c.more) write(rel, text);
   gf::Log log;
   gf::MemoryStoreBackend mem;
   gf::Store store(mem, log);
@@ -402,7 +420,7 @@ TEST_P(BrokenScenes, NameFileLineObjectAndField) {
     w.loadSceneNow("Broken");
     FAIL() << "loaded a broken scene";
   } catch (const gf::SceneError& e) {
-    EXPECT_EQ(e.file, file);
+    EXPECT_EQ(e.file, dir + "/" + c.inFile);
     EXPECT_EQ(e.line, c.line) << e.what();
     EXPECT_EQ(e.objectPath, c.object) << e.what();
     EXPECT_EQ(e.field, c.field) << e.what();
@@ -411,10 +429,17 @@ TEST_P(BrokenScenes, NameFileLineObjectAndField) {
   EXPECT_EQ(w.sceneName(), "");
 }
 
+// Two libraries that both define "Mark".
+const std::vector<std::pair<std::string, std::string>> kTwoLibraries = {
+    {"templates/first.json", "{ \"templates\": {\n  \"Mark\": { \"name\": \"Mark\" } } }"},
+    {"templates/second.json", "{ \"templates\": {\n  \"Other\": {},\n  \"Mark\": { \"tag\": \"x\" } } }"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenScenes,
     ::testing::Values(
         BrokenCase{"json", "{\n \"objects\": [\n  { \"name\": \"A\" },,\n ]\n}\n", 3, "", "", "bad JSON"},
+        BrokenCase{"key_twice", "{ \"objects\": [],\n  \"camera\": {},\n  \"objects\": [] }", 3, "", "",
+                   "the key \"objects\" is written twice in one object (also on line 1)"},
         BrokenCase{"behaviour", "{ \"objects\": [\n { \"name\": \"A\",\n   \"components\": [ { \"type\": \"Nope\" } ] } ] }",
                    2, "A", "components", "unknown behaviour or component 'Nope'"},
         BrokenCase{"field", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"lable\": \"x\" } ] } ] }",
@@ -424,7 +449,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"dangling", "{ \"objects\": [ { \"name\": \"P\", \"children\": [\n { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"buddy\": \"/Gone\" } ] } ] } ] }",
                    2, "P/A", "Probe.buddy", "no object at path '/Gone'"},
         BrokenCase{"component", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Button\", \"bindings\": [ { \"target\": \"/A\", \"class\": \"Probe\", \"op\": \"Pong\" } ] } ] } ] }",
-                   1, "A", "Button.bindings", "Probe has no operation 'Pong'"}),
+                   1, "A", "Button.bindings", "Probe has no operation 'Pong'"},
+        BrokenCase{"binding_target", "{ \"objects\": [ { \"name\": \"B\" },\n { \"name\": \"A\", \"components\": [ { \"type\": \"Button\",\n \"bindings\": [ { \"target\": \"/B\", \"class\": \"Probe\", \"op\": \"Ping\" } ] } ] } ] }",
+                   2, "A", "Button.bindings", "object 'B' has no Probe to run 'Ping'"},
+        BrokenCase{"template_twice", "{ \"import\": [\"first\", \"second\"], \"objects\": [] }", 3, "", "templates",
+                   "template 'Mark' is defined twice: here and at ", kTwoLibraries, "templates/second.json"},
+        BrokenCase{"template_own_and_imported", "{ \"import\": [\"first\"],\n  \"templates\": { \"Mark\": {} },\n  \"objects\": [] }",
+                   2, "", "templates", "first.json:2 (a scene and the libraries it imports share one set of template names)",
+                   kTwoLibraries},
+        BrokenCase{"scene_twice", "{ \"objects\": [] }", 1, "", "", "a second scene named 'Broken' (the first is ",
+                   {{"levels/Broken.json", "{ \"objects\": [] }"}}, "levels/Broken.json"},
+        BrokenCase{"ambiguous_set", "{ \"templates\": { \"T\": { \"components\": [\n  { \"type\": \"SphereCollider\" }, { \"type\": \"SphereCollider\", \"trigger\": true } ] } },\n \"objects\": [\n  { \"name\": \"A\", \"use\": \"T\", \"set\": { \"SphereCollider.radius\": 2 } } ] }",
+                   4, "A", "SphereCollider.radius",
+                   "the object has 2 SphereCollider components: name one by its id, as \"SphereCollider#id.radius\""},
+        BrokenCase{"unknown_id", "{ \"objects\": [\n  { \"name\": \"A\", \"components\": [ { \"type\": \"SphereCollider\", \"id\": \"zone\" } ],\n    \"set\": { \"SphereCollider#zome.radius\": 2 } } ] }",
+                   2, "A", "SphereCollider#zome.radius", "the object has no SphereCollider component with the id 'zome'"},
+        BrokenCase{"id_twice", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Sprite\", \"id\": \"x\" },\n  { \"type\": \"BoxCollider\", \"id\": \"x\" } ] } ] }",
+                   1, "A", "BoxCollider.id", "the object already has a component with the id 'x'"}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(Store, SavesReloadsAndKeepsADamagedFileAside) {

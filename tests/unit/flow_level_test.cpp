@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/TiemposNiveles.h"
+#include "game/levels.h"
 #include "flow/UI_Ingame_Manager.h"
 #include "flow_fixture.h"
 #include "game/goblins.h"
@@ -21,7 +21,7 @@ TEST(Catalogue, RowsFollowTheChapterRules) {
   const char* prefixes[] = {"Taberna_LVL", "Feria_LVL", "Castillo_LVL"};
   const int cells[] = {100, 101, 112};
   const int compensation[3][9] = {{6, 6, 6, 6, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8, 8}, {6, 6, 6, 6, 6, 6, 6, 8, 8}};
-  const auto levels = TiemposNiveles::levels();
+  const auto levels = game::LevelCatalogue::levels();
   ASSERT_EQ(levels.size(), 27u);
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const std::size_t c = i / 9, n = i % 9 + 1;
@@ -48,15 +48,15 @@ TEST(Catalogue, LookupIsExactAndEveryLevelHasASuccessor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
-    EXPECT_EQ(TiemposNiveles::successor(c.scene), c.successor);
-    EXPECT_EQ(TiemposNiveles::find(c.scene) != nullptr, *c.successor != '\0');
+    EXPECT_EQ(game::LevelCatalogue::successor(c.scene), c.successor);
+    EXPECT_EQ(game::LevelCatalogue::find(c.scene) != nullptr, *c.successor != '\0');
   }
 }
 
 // The level template puts the catalogue after the controller in the file, so
 // each level starting with its own countdown also proves the execution order.
 TEST_F(FlowTest, EveryLevelStartsWithItsOwnCountdownAndCanBeLeft) {
-  for (const auto& l : TiemposNiveles::levels()) {
+  for (const auto& l : game::LevelCatalogue::levels()) {
     const std::string scene(l.scene);
     SCOPED_TRACE(scene);
     gf::Registry::instance().resetStatics();
@@ -245,12 +245,13 @@ TEST_F(FlowTest, NextLevelFollowsTheChainAndKeepsCountdownAndCounters) {
     }
     EXPECT_EQ(t.w().loadingName(), c.to);
     EXPECT_EQ(t.comp<gf::Text>("CargandoTexto").text, "Cargando… 0%");
-    t.frames(1);  // built in the background, shown on the loading screen
+    // Built in the background over a few frames, shown on the loading screen.
+    for (int i = 0; i < 10 && t.w().loadProgress() < 1; ++i) t.frames(1);
     EXPECT_EQ(t.comp<gf::Text>("CargandoTexto").text, "Cargando… 100%");
     EXPECT_EQ(t.comp<gf::UIRect>("Barra").w, 400.0f);
     t.frames(1);
     EXPECT_EQ(t.w().sceneName(), c.to);
-    EXPECT_EQ(M::tiempoNivel, TiemposNiveles::find(c.to)->countdown);
+    EXPECT_EQ(M::tiempoNivel, game::LevelCatalogue::find(c.to)->countdown);
     EXPECT_TRUE(active("CapaST"));
   }
 }
@@ -271,7 +272,7 @@ TEST_F(FlowTest, ReplayLoadsTheSameLevelWithTheResetListApplied) {
   EXPECT_EQ(AlmNumMesas::cantT1, 0);
   EXPECT_EQ(AlmNumMesas::cantT2, 0);
   EXPECT_FALSE(pGrilla::tocoRutaa);
-  t.frames(2);
+  for (int i = 0; i < 10 && !t.w().loadingName().empty(); ++i) t.frames(1);
   EXPECT_EQ(t.w().sceneName(), "Feria_LVL3");
   EXPECT_EQ(M::tiempoNivel, 80.0f);
   EXPECT_EQ(M::tiempoDesdePlay, 0.0f);

@@ -1,0 +1,178 @@
+#include "game/level_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/scene.h"
+
+namespace game {
+
+using json = nlohmann::json;
+
+namespace {
+
+// The store's geometry, which the "TableStore" template of floor.json is drawn
+// for: tables rest 1.3 apart along y (more than the 1.0 that keeps them from
+// touching), and its box reaches 0.8 past the outer ones so that both solid
+// colliders of every table touch it.
+constexpr double kTableGap = 1.3;
+constexpr double kStoreHalfWidth = 0.8, kStoreReach = 0.8;
+constexpr double kStorePictureWidth = 2.3, kStorePictureOverhang = 0.2;
+// Each count stands left of the store, level with its kind's tables.
+constexpr double kCountOffset = 2.0;
+constexpr float kCountW = 80, kCountH = 48;
+// The exit zone's box in the "ZonaSalida" template.
+constexpr double kExitHalfW = 1.0, kExitHalfH = 0.5;
+// How much floor the camera shows around the grid points and around the rest.
+constexpr double kGridMargin = 2.0, kMargin = 0.5;
+
+json pos(double x, double y) { return json::array({x, y}); }
+json pos(const gf::Vec3& p) { return pos(p.x, p.y); }
+
+std::string pointName(std::int32_t c, std::int32_t r) { return "gp_" + std::to_string(c) + "_" + std::to_string(r); }
+
+// The tables' resting places, small ones first, from the top, centred on the store.
+std::vector<double> restingYs(const LevelFile& level) {
+  const std::int32_t n = level.small + level.medium;
+  const double top = level.store.y + (n - 1) * kTableGap / 2;
+  std::vector<double> ys;
+  for (std::int32_t i = 0; i < n; ++i) ys.push_back(top - i * kTableGap);
+  return ys;
+}
+
+double storeHalfHeight(const LevelFile& level) { return (level.small + level.medium - 1) * kTableGap / 2 + kStoreReach; }
+
+}  // namespace
+
+gf::Camera levelCamera(const LevelFile& level) {
+  double minC = level.columns, maxC = -1, minR = level.rows, maxR = -1;
+  for (std::int32_t r = 0; r < level.rows; ++r)
+    for (std::int32_t c = 0; c < level.columns; ++c)
+      if (level.isPoint(c, r)) {
+        minC = std::min<double>(minC, c), maxC = std::max<double>(maxC, c);
+        minR = std::min<double>(minR, r), maxR = std::max<double>(maxR, r);
+      }
+  const double cx = (minC + maxC) / 2, cy = (minR + maxR) / 2;
+  double halfW = (maxC - minC) / 2 + kGridMargin, halfH = (maxR - minR) / 2 + kGridMargin;
+  auto show = [&](double x, double y, double hw, double hh) {
+    halfW = std::max(halfW, std::abs(x - cx) + hw + kMargin);
+    halfH = std::max(halfH, std::abs(y - cy) + hh + kMargin);
+  };
+  show(level.store.x, level.store.y, kStorePictureWidth / 2, storeHalfHeight(level) + kStorePictureOverhang);
+  show(level.exitZone.x, level.exitZone.y, kExitHalfW, kExitHalfH);
+  show(level.exitDoor.x, level.exitDoor.y, 0, 0);
+  for (const auto& s : level.slots) {
+    show(s.route.x, s.route.y, 0, 0);
+    show(s.start.x, s.start.y, 0, 0);
+  }
+  for (const auto& h : level.homes) show(h.x, h.y, 0, 0);
+
+  gf::Camera cam;
+  cam.centerX = static_cast<float>(cx);
+  cam.centerY = static_cast<float>(cy);
+  cam.halfHeight = 1;
+  const double aspect = cam.viewSize().x / cam.viewSize().y;
+  cam.halfHeight = static_cast<float>(std::max(halfH, halfW / aspect));
+  return cam;
+}
+
+json levelScene(const LevelFile& level) {
+  const gf::Camera cam = levelCamera(level);
+  json objects = json::array();
+  const json centre = pos(cam.centerX, cam.centerY);
+  objects.push_back({{"use", "Fondo" + level.chapter}});
+  objects.push_back({{"use", "ZonaSalida"}, {"position", pos(level.exitZone)}});
+  objects.push_back({{"use", "RouteCursor"}, {"position", centre}});
+  objects.push_back({{"use", "Comiendo"}, {"position", centre}});
+
+  json points = json::array();
+  for (std::int32_t r = 0; r < level.rows; ++r)
+    for (std::int32_t c = 0; c < level.columns; ++c)
+      if (level.isPoint(c, r))
+        points.push_back({{"name", pointName(c, r)},
+                          {"use", (c + r) % 2 == 0 ? "GridPointW" : "GridPointB"},
+                          {"position", pos(c, r)}});
+  objects.push_back({{"name", "Grilla"}, {"children", points}});
+
+  // The store, and each count on the canvas level with the middle of its
+  // kind's tables (a kind the level has none of: where its first would rest).
+  const std::vector<double> ys = restingYs(level);
+  auto countAt = [&](std::size_t first, std::size_t n) {
+    const double y = n > 0 ? (ys[first] + ys[first + n - 1]) / 2
+                           : ys.front() - (first == 0 ? -1.0 : static_cast<double>(first)) * kTableGap;
+    const gf::Vec3 s = cam.worldToScreen({static_cast<float>(level.store.x - kCountOffset), static_cast<float>(y), 0});
+    return std::pair<float, float>{s.x - kCountW / 2, s.y - kCountH / 2};
+  };
+  const auto small = static_cast<std::size_t>(level.small), medium = static_cast<std::size_t>(level.medium);
+  const auto [t1x, t1y] = countAt(0, small);
+  const auto [t2x, t2y] = countAt(small, medium);
+  const double half = storeHalfHeight(level);
+  objects.push_back({{"name", "AlmacenMesas"},
+                     {"use", "TableStore"},
+                     {"position", pos(level.store)},
+                     {"set",
+                      {{"BoxCollider.half", pos(kStoreHalfWidth, half)},
+                       {"Sprite.size", pos(kStorePictureWidth, 2 * half + 2 * kStorePictureOverhang)},
+                       {"AlmNumMesas.BotonRuta", "/Level/HUD/BotonRuta"},
+                       {"mt1:UIRect.x", t1x},
+                       {"mt1:UIRect.y", t1y},
+                       {"mt2:UIRect.x", t2x},
+                       {"mt2:UIRect.y", t2y}}}});
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    const bool isSmall = i < small;
+    const std::size_t n = isSmall ? i + 1 : i - small + 1;
+    objects.push_back({{"name", std::string(isSmall ? "MesaT1_" : "MesaT2_") + std::to_string(n)},
+                       {"use", isSmall ? "MesaT1" : "MesaT2"},
+                       {"position", pos(level.store.x, ys[i])}});
+  }
+  // Last of what every level had, so that the HUD and the panels draw over
+  // the floor's own texts.
+  objects.push_back({{"use", "Level"}});
+
+  for (std::int32_t r = 0; r < level.rows; ++r)
+    for (std::int32_t c = 0; c < level.columns; ++c)
+      if (level.at(c, r) == LevelFile::Cell::Obstacle)
+        objects.push_back({{"name", "Obstaculo_" + std::to_string(c) + "_" + std::to_string(r)},
+                           {"use", "Obstaculo"},
+                           {"position", pos(c, r)}});
+  if (!level.candidates.empty()) {
+    json obstacle = {{"type", "obstaculo"}, {"ObstaculoPrefab1", "Obstaculo"}};
+    for (std::size_t i = 0; i < level.candidates.size(); ++i) {
+      const gf::Vec3& p = level.candidates[i];
+      obstacle["p" + std::to_string(i + 1)] =
+          "/Grilla/" + pointName(static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y));
+    }
+    objects.push_back({{"name", "Evento"}, {"components", json::array({obstacle})}});
+  }
+
+  // Where the goblin selection puts its clones, where the goblins wait, and
+  // which goblins can be picked.
+  json anchors = json::array();
+  for (std::size_t i = 0; i < level.slots.size(); ++i)
+    anchors.push_back({{"name", "gPunto" + std::to_string(i + 1)}, {"position", pos(level.slots[i].route)}});
+  for (std::size_t i = 0; i < level.slots.size(); ++i)
+    anchors.push_back({{"name", "gP_" + std::to_string(i + 1)}, {"position", pos(level.slots[i].start)}});
+  anchors.push_back({{"name", "gP_PuertaSalida"}, {"position", pos(level.exitDoor)}});
+  objects.push_back({{"name", "Anclas"}, {"children", anchors}});
+  json homes = json::array(), buttons = json::array();
+  for (std::size_t g = 0; g < kLevelGoblins.size(); ++g) {
+    const std::string name = kLevelGoblins[g];
+    homes.push_back({{"name", "Casa" + name}, {"position", pos(level.homes[g])}});
+    const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
+    buttons.push_back({{"name", name + "But"}, {"tag", offered ? "Unlock" : "Lock"}});
+  }
+  objects.push_back({{"name", "Casas"}, {"children", homes}});
+  objects.push_back({{"name", "SeleccionGoblins"}, {"children", buttons}});
+
+  return {{"import", json::array({"level", "floor"})},
+          {"camera", {{"center", centre}, {"halfHeight", cam.halfHeight}}},
+          {"objects", objects}};
+}
+
+namespace {
+[[maybe_unused]] const bool kLevelFilesAreScenes = gf::registerSceneKind(
+    ".level", [](const std::string& path, const std::string& text) { return levelScene(readLevelFile(path, text)); });
+}  // namespace
+
+}  // namespace game

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/runner.h"
+#include "engine_fixture.h"
+#include "game/level_file.h"
+#include "game/levels.h"
+#include "placement/AlmNumMesas.h"
+#include "platform/registry.h"
+
+namespace gftest {
+namespace {
+
+using Cell = game::LevelFile::Cell;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every level of the catalogue has its level file, and the game builds its
+// scene and starts it in the placement phase: the floor the file draws, the
+// tables resting in the store, the obstacles down, the route button hidden.
+TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
+  TestWorld t;
+  for (const auto& entry : game::LevelCatalogue::levels()) {
+    const std::string scene(entry.scene);
+    SCOPED_TRACE(scene);
+    const std::string path = GF_SOURCE_DIR "/scenes/levels/" + scene + ".level";
+    const game::LevelFile level = game::readLevelFile(path, readFile(path));
+    EXPECT_EQ(level.chapter, game::LevelCatalogue::chapterName(entry.chapter));
+
+    gf::Registry::instance().resetStatics();
+    t.w().loadSceneNow(scene);
+    t.frames(1);
+    int obstacles = 0;
+    for (std::int32_t r = 0; r < level.rows; ++r)
+      for (std::int32_t c = 0; c < level.columns; ++c) {
+        const std::string name = "gp_" + std::to_string(c) + "_" + std::to_string(r);
+        gf::GameObject* p = t.w().findAny(name);
+        const Cell cell = level.at(c, r);
+        ASSERT_EQ(p != nullptr, cell != Cell::Hole) << name;
+        if (cell == Cell::Obstacle) {
+          ++obstacles;
+          EXPECT_FALSE(p->activeInHierarchy()) << name << " lies under a fixed obstacle";
+        } else if (cell == Cell::Point) {
+          EXPECT_TRUE(p->activeInHierarchy()) << name;
+          EXPECT_EQ(p->tag(), (c + r) % 2 == 0 ? "pgW" : "pgB") << name;
+        }
+        if (p) {
+          const gf::Vec3 s = t.w().camera().worldToScreen(p->position());
+          EXPECT_TRUE(s.x > 0 && s.x < 1280 && s.y > 0 && s.y < 720) << name << " is on screen";
+        }
+      }
+    EXPECT_EQ(t.w().findAllWithTag("Obstaculo").size(), static_cast<std::size_t>(obstacles + !level.candidates.empty()));
+
+    // Both solid colliders of every resting table touch the store.
+    EXPECT_EQ(AlmNumMesas::cantT1, 2 * level.small);
+    EXPECT_EQ(AlmNumMesas::cantT2, 2 * level.medium);
+    EXPECT_NE(t.w().findAny("MesaT1_" + std::to_string(level.small)), nullptr);
+    EXPECT_EQ(t.w().findAny("MesaT1_" + std::to_string(level.small + 1)), nullptr);
+    EXPECT_EQ(t.w().findAny("MesaT2_" + std::to_string(level.medium + 1)), nullptr);
+    EXPECT_FALSE(t.obj("BotonRuta").activeInHierarchy());
+    EXPECT_TRUE(t.obj("NegarDrag").activeInHierarchy());
+    EXPECT_FALSE(t.obj("ZonaSalida").activeInHierarchy());
+
+    EXPECT_EQ(t.obj("gP_PuertaSalida").position(), level.exitDoor);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(t.obj("gPunto" + std::to_string(i + 1)).position(), level.slots[i].route);
+      EXPECT_EQ(t.obj("gP_" + std::to_string(i + 1)).position(), level.slots[i].start);
+    }
+    for (std::size_t g = 0; g < game::kLevelGoblins.size(); ++g) {
+      const std::string name = game::kLevelGoblins[g];
+      EXPECT_EQ(t.obj("Casa" + name).position(), level.homes[g]);
+      const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
+      EXPECT_EQ(t.obj(name + "But").tag(), offered ? "Unlock" : "Lock");
+    }
+  }
+  gf::Registry::instance().resetStatics();
+}
+
+// A valid level file, and one mistake at a time in it: each is refused with
+// the file, the line and what is wrong, and the runner exits 2.
+const char* const kGood = R"({
+  "chapter": "Taberna",
+  "floor": [
+    "...",
+    "...",
+    "..."
+  ],
+  "store": { "at": [-2.5, 1], "small": 1, "medium": 0 },
+  "goblins": ["Hink"],
+  "slots": [
+    { "route": [0, -1], "start": [0, -1] },
+    { "route": [1, -1], "start": [1, -1] },
+    { "route": [2, -1], "start": [2, -1] }
+  ],
+  "exit": { "zone": [4.5, 1], "door": [3.5, 1] },
+  "homes": { "Hink": [-4, -1], "Grold": [-3, -1], "Hagob": [-2, -1], "Shagal": [-1, -1], "Imox": [-5, -1] }
+}
+)";
+
+struct BrokenLevel {
+  const char* what;
+  const char* from;  // replaced in kGood by `to`
+  const char* to;
+  int line;
+  const char* message;  // after "FILE:LINE: "
+  const char* scene = "Broken";
+};
+
+class BrokenLevels : public ::testing::TestWithParam<BrokenLevel> {};
+
+TEST_P(BrokenLevels, AreRefusedWithFileAndLine) {
+  const BrokenLevel& c = GetParam();
+  std::string text = kGood;
+  if (*c.from) {
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string(c.from).size(), c.to);
+  }
+  const std::string dir = ::testing::TempDir() + "gf_level_" + c.what;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + "/" + c.scene + ".level";
+  std::ofstream(file) << text;
+
+  gf::RunnerOptions o;
+  o.game.scene = c.scene;
+  o.game.scenesDir = dir;
+  o.game.saveDir = dir + "/saves";
+  o.scriptText = "frames 1\n";
+  std::ostringstream out, err;
+  const int code = gf::runHeadless(o, out, err);
+  if (std::string(c.what) == "none") {
+    EXPECT_EQ(code, 0) << err.str();
+    return;
+  }
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(err.str(), file + ":" + std::to_string(c.line) + ": " + c.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenLevels,
+    ::testing::Values(
+        BrokenLevel{"none", "", "", 0, ""},
+        BrokenLevel{"json", "\"goblins\": [\"Hink\"],", "\"goblins\": [\"Hink\"]", 10,
+                    "bad JSON: parse error at line 10, column 9: syntax error while parsing object - unexpected string "
+                    "literal; expected '}'"},
+        BrokenLevel{"key_twice", "\"goblins\": [\"Hink\"],", "\"goblins\": [\"Hink\"], \"goblins\": [],", 9,
+                    "the key \"goblins\" is written twice in one object (also on line 9)"},
+        BrokenLevel{"bad_key", "\"chapter\": \"Taberna\",", "\"chapter\": \"Taberna\", \"colour\": 1,", 2,
+                    "field 'colour': unknown key (chapter, floor, store, goblins, slots, exit, homes)"},
+        BrokenLevel{"missing_key", "\"exit\": { \"zone\": [4.5, 1], \"door\": [3.5, 1] },", "", 1,
+                    "field 'exit': missing"},
+        BrokenLevel{"chapter", "\"Taberna\"", "\"Taverna\"", 2,
+                    "field 'chapter': unknown chapter 'Taverna' (Taberna, Feria, Castillo)"},
+        BrokenLevel{"chapter_of_the_catalogue", "\"Taberna\"", "\"Feria\"", 2,
+                    "field 'chapter': Taberna_LVL2 is a level of Taberna", "Taberna_LVL2"},
+        BrokenLevel{"ragged_row", "    \"...\",\n    \"...\",\n", "    \"...\",\n    \"..\",\n", 5,
+                    "field 'floor.1': every row has as many places as the first (3): write a hole as a space"},
+        BrokenLevel{"unknown_mark", "    \"...\",\n    \"...\",\n", "    \"...\",\n    \".o.\",\n", 5,
+                    "field 'floor.1': column 1: unknown mark 'o' (. a point, space a hole, X a fixed obstacle, 1 to 6 "
+                    "the obstacle's candidates)"},
+        BrokenLevel{"candidate_seven", "    \"...\",\n    \"...\",\n    \"...\"", "    \"123\",\n    \"456\",\n    \"7..\"",
+                    6,
+                    "field 'floor.2': column 0: unknown mark '7' (. a point, space a hole, X a fixed obstacle, 1 to 6 "
+                    "the obstacle's candidates)"},
+        BrokenLevel{"fewer_candidates", "    \"...\",\n    \"...\",\n", "    \"1.2\",\n    \".3.\",\n", 3,
+                    "field 'floor': the random obstacle takes six candidate points, 1 to 6, or none; missing: 4, 5, 6"},
+        BrokenLevel{"candidate_twice", "    \"...\",\n    \"...\",\n    \"...\"", "    \"123\",\n    \"456\",\n    \"1..\"",
+                    3, "field 'floor': each candidate point is marked once; marked more than once: 1"},
+        BrokenLevel{"no_point", "    \"...\",\n    \"...\",\n    \"...\"", "    \"   \",\n    \"   \",\n    \"   \"", 3,
+                    "field 'floor': the floor has no grid point"},
+        BrokenLevel{"table_count", "\"small\": 1", "\"small\": -1", 8,
+                    "field 'store.small': expected a whole number from 0 to 20"},
+        BrokenLevel{"no_table", "\"small\": 1", "\"small\": 0", 8, "field 'store': a level has at least one table"},
+        BrokenLevel{"goblin", "[\"Hink\"]", "[\"Hink\", \"Hinky\"]", 9,
+                    "field 'goblins.1': no goblin named 'Hinky' (Hink, Grold, Hagob, Shagal, Imox)"},
+        BrokenLevel{"two_slots", "    { \"route\": [1, -1], \"start\": [1, -1] },\n", "", 10,
+                    "field 'slots': expected the three route slots, [ { \"route\", \"start\" } x 3 ]"},
+        BrokenLevel{"start_on_the_floor", "\"start\": [1, -1]", "\"start\": [1, 0]", 12,
+                    "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
+        BrokenLevel{"start_away_from_the_floor", "\"start\": [1, -1]", "\"start\": [1, -2]", 12,
+                    "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
+        BrokenLevel{"position", "\"zone\": [4.5, 1]", "\"zone\": [4.5]", 15,
+                    "field 'exit.zone': expected a position [x, y] in grid steps, each from -1000 to 1000"},
+        BrokenLevel{"far_away", "\"start\": [1, -1]", "\"start\": [1e30, -1]", 12,
+                    "field 'slots.1.start': expected a position [x, y] in grid steps, each from -1000 to 1000"},
+        BrokenLevel{"home_missing", ", \"Imox\": [-5, -1]", "", 16,
+                    "field 'homes.Imox': missing: every goblin has a home, offered or not"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+}  // namespace
+}  // namespace gftest
