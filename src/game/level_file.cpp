@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "game/goblins.h"
 #include "game/levels.h"
 #include "platform/json_text.h"
 #include "platform/scene.h"
@@ -102,14 +103,14 @@ class Reader {
 };
 
 int goblinIndex(const std::string& name) {
-  for (std::size_t i = 0; i < kLevelGoblins.size(); ++i)
-    if (name == kLevelGoblins[i]) return static_cast<int>(i);
+  for (std::size_t i = 0; i < kGoblins.size(); ++i)
+    if (name == kGoblins[i].name) return static_cast<int>(i);
   return -1;
 }
 
 std::string goblinList() {
   std::string out;
-  for (const char* g : kLevelGoblins) out += (out.empty() ? "" : ", ") + std::string(g);
+  for (const GoblinRow& g : kGoblins) out += (out.empty() ? "" : ", ") + std::string(g.name);
   return out;
 }
 
@@ -242,8 +243,10 @@ void readHomes(const Reader& r, LevelFile& level) {
     if (g < 0) r.fail(at / name, "no goblin named '" + name + "' (" + goblinList() + ")");
     level.homes[static_cast<std::size_t>(g)] = r.position(at / name);
   }
-  for (const char* g : kLevelGoblins)
-    if (!v.contains(g)) r.fail(at / g, "missing: every goblin has a home, offered or not");
+  for (const GoblinRow& g : kGoblins) {
+    const std::string name(g.name);
+    if (!v.contains(name)) r.fail(at / name, "missing: every goblin has a home, offered or not");
+  }
 }
 
 }  // namespace

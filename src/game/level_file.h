@@ -29,16 +29,13 @@ struct LevelFile {
   std::vector<std::string> goblins;   // offered: their selection buttons start "Unlock"
   std::array<Slot, 3> slots;
   gf::Vec3 exitZone, exitDoor;
-  std::array<gf::Vec3, 5> homes;  // where each goblin waits, in the goblins' order
+  std::array<gf::Vec3, 5> homes;  // where each goblin waits, in the family order of game/goblins.h
 
   // Hole outside the grid.
   Cell at(std::int32_t column, std::int32_t row) const;
   // A grid point stands there: free, under a fixed obstacle or a candidate.
   bool isPoint(std::int32_t column, std::int32_t row) const { return at(column, row) != Cell::Hole; }
 };
-
-// The five goblins in their family order, as level files name them.
-inline constexpr std::array<const char*, 5> kLevelGoblins = {"Hink", "Grold", "Hagob", "Shagal", "Imox"};
 
 // Reads and checks a level file; throws gf::SceneError naming the file and line.
 LevelFile readLevelFile(const std::string& path, const std::string& text);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/goblins.h"
+#include "game/tags.h"
 #include "platform/scene.h"
 
 namespace game {
@@ -156,11 +158,11 @@ json levelScene(const LevelFile& level) {
   anchors.push_back({{"name", "gP_PuertaSalida"}, {"position", pos(level.exitDoor)}});
   objects.push_back({{"name", "Anclas"}, {"children", anchors}});
   json homes = json::array(), buttons = json::array();
-  for (std::size_t g = 0; g < kLevelGoblins.size(); ++g) {
-    const std::string name = kLevelGoblins[g];
+  for (std::size_t g = 0; g < kGoblins.size(); ++g) {
+    const std::string name(kGoblins[g].name);
     homes.push_back({{"name", "Casa" + name}, {"position", pos(level.homes[g])}});
     const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
-    buttons.push_back({{"name", name + "But"}, {"tag", offered ? "Unlock" : "Lock"}});
+    buttons.push_back({{"name", name + "But"}, {"tag", std::string(offered ? kUnlocked : kLocked)}});
   }
   objects.push_back({{"name", "Casas"}, {"children", homes}});
   objects.push_back({{"name", "SeleccionGoblins"}, {"children", buttons}});

@@ -8,6 +8,7 @@
 
 #include "app/runner.h"
 #include "engine_fixture.h"
+#include "game/goblins.h"
 #include "game/level_file.h"
 #include "game/levels.h"
 #include "placement/AlmNumMesas.h"
@@ -76,8 +77,8 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
       EXPECT_EQ(t.obj("gPunto" + std::to_string(i + 1)).position(), level.slots[i].route);
       EXPECT_EQ(t.obj("gP_" + std::to_string(i + 1)).position(), level.slots[i].start);
     }
-    for (std::size_t g = 0; g < game::kLevelGoblins.size(); ++g) {
-      const std::string name = game::kLevelGoblins[g];
+    for (std::size_t g = 0; g < game::kGoblins.size(); ++g) {
+      const std::string name(game::kGoblins[g].name);
       EXPECT_EQ(t.obj("Casa" + name).position(), level.homes[g]);
       const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
       EXPECT_EQ(t.obj(name + "But").tag(), offered ? "Unlock" : "Lock");
@@ -135,7 +136,7 @@ TEST_P(BrokenLevels, AreRefusedWithFileAndLine) {
   gf::RunnerOptions o;
   o.game.scene = c.scene;
   o.game.scenesDir = dir;
-  o.game.saveDir = dir + "/saves";
+  o.saveDir = dir + "/saves";
   o.scriptText = "frames 1\n";
   std::ostringstream out, err;
   const int code = gf::runHeadless(o, out, err);
