@@ -31,7 +31,7 @@ class RouteCursor : public gf::Behaviour {
   // How far the cursor goes in one frame while it catches up with a pointer
   // that ran ahead: small enough that every point within 0.42 of the
   // pointer's way is touched by the cursor (0.25) on a point (0.2), at 18
-  // units a second at 60 frames a second. docs/engine.md, "Route cursors".
+  // units a second at 60 frames a second (docs/routes.md).
   static constexpr float kStepPerFrame = 0.3f;
 
  protected:
