@@ -17,8 +17,6 @@ constexpr float kShortestStep = 1e-3f;
 void RouteCursor::onCreated() {
   primerR = true;
   self().setTag(std::string(game::kRouteCursor));
-  target_ = self().position();
-  target_.z = 0;
   self().setActive(false);
 }
 
@@ -27,14 +25,28 @@ void RouteCursor::followPointer() {
   if (held) {
     const gf::Vec3 s = pointerScreen();
     const gf::Vec3 w = screenToWorld({s.x, s.y, distance});
-    target_ = {w.x, w.y, 0};
-    if (!held_) self().setPosition(target_);
+    const gf::Vec3 p{w.x, w.y, 0};
+    if (!held_) {
+      way_.clear();
+      self().setPosition(p);
+    } else if (way_.empty() ? p != self().position() : p != way_.back()) {
+      way_.push_back(p);
+    }
   }
   held_ = held;
-  const gf::Vec3 at = self().position();
-  const gf::Vec3 way = target_ - at;
-  const float left = way.magnitude();
-  self().setPosition(left <= kStepPerFrame ? target_ : at + way * (kStepPerFrame / left));
+  gf::Vec3 at = self().position();
+  for (float budget = kStepPerFrame; !way_.empty();) {
+    const gf::Vec3 leg = way_.front() - at;
+    const float length = leg.magnitude();
+    if (length > budget) {
+      at = at + leg * (budget / length);
+      break;
+    }
+    at = way_.front();
+    budget -= length;
+    way_.erase(way_.begin());
+  }
+  self().setPosition(at);
 }
 
 void RouteCursor::placeMarker(std::string_view routeCode, const gf::GameObject& at) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/goblins.h"
 #include "platform/behaviour.h"
@@ -48,9 +49,9 @@ class RouteCursor : public gf::Behaviour {
   }
 
   // Follows the held pointer on the plane z = 0. A new press puts the cursor
-  // under the pointer at once; a drag walks it there at most kStepPerFrame a
-  // frame, and it finishes that way after a release, so a fast finger loses
-  // no point it passed over.
+  // under the pointer at once; a drag walks it along the pointer's way at
+  // most kStepPerFrame a frame, and it finishes that way after a release, so
+  // a fast finger loses no point it passed over.
   void followPointer();
 
   // Clones the marker of the goblin whose route code is `routeCode` at the
@@ -63,8 +64,8 @@ class RouteCursor : public gf::Behaviour {
   static std::string positionText(gf::Vec3 p);
 
  private:
-  gf::Vec3 target_;   // where the pointer was last held
-  bool held_ = false; // the pointer was held in the last frame step
+  std::vector<gf::Vec3> way_;  // where the held pointer went that the cursor has still to go
+  bool held_ = false;          // the pointer was held in the last frame step
   std::array<std::int32_t, game::kGoblins.size()> placed_{};  // markers dropped, to number them
 };
 
