@@ -21,19 +21,18 @@ void RouteCursor::onCreated() {
 }
 
 void RouteCursor::followPointer() {
-  const bool held = pointerHeld();
-  if (held) {
+  if (pointerHeld()) {
     const gf::Vec3 s = pointerScreen();
     const gf::Vec3 w = screenToWorld({s.x, s.y, distance});
     const gf::Vec3 p{w.x, w.y, 0};
-    if (!held_) {
+    if (pointerPresses() != press_) {
+      press_ = pointerPresses();
       way_.clear();
       self().setPosition(p);
     } else if (way_.empty() ? p != self().position() : p != way_.back()) {
       way_.push_back(p);
     }
   }
-  held_ = held;
   gf::Vec3 at = self().position();
   for (float budget = kStepPerFrame; !way_.empty();) {
     const gf::Vec3 leg = way_.front() - at;

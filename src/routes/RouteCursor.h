@@ -65,7 +65,7 @@ class RouteCursor : public gf::Behaviour {
 
  private:
   std::vector<gf::Vec3> way_;  // where the held pointer went that the cursor has still to go
-  bool held_ = false;          // the pointer was held in the last frame step
+  std::uint64_t press_ = 0;     // the pointer's press being followed
   std::array<std::int32_t, game::kGoblins.size()> placed_{};  // markers dropped, to number them
 };
 
