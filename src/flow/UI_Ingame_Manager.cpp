@@ -114,7 +114,9 @@ void UI_Ingame_Manager::onStart() {
 void UI_Ingame_Manager::onUpdate() {
   const float d = dt();
   if (activarTiempoGeneral) tiempo -= d;
-  gf::setText(Relojito, " " + gf::formatF0(tiempo));
+  // The frame that runs out leaves the countdown a little below 0, which
+  // would read " -0".
+  gf::setText(Relojito, " " + gf::formatF0(tiempo > 0 ? tiempo : 0.0f));
   if (activarCronometroGoblinRuta) tiempoDesdeRuta += d;
   if (banderaParaTiempoTotal) tiempoDesdePlay += d;
 

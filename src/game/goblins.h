@@ -20,6 +20,8 @@ struct GoblinMeasures {
   bool stop = false;           // the goblin reached the exit zone
 };
 
+enum class DoorTurn : std::uint8_t { AfterTouchBegins, WhenTouchEnds };
+
 struct GoblinRow {
   Goblin id;
   std::string_view name;
@@ -30,6 +32,20 @@ struct GoblinRow {
   std::string_view walkerClass;
   std::string_view doorClass;
   std::string_view animField;  // the walker's field for the goblin's animation player
+
+  // When its start door turns into the route's first marker: a while after
+  // the route cursor's touch begins, or when that touch ends.
+  DoorTurn doorTurns;
+  float doorDelay;  // seconds, for DoorTurn::AfterTouchBegins
+
+  // Its members in the route planning: the route cursor's field for its
+  // marker template, and the goblin selection's button, operation, route
+  // template and door template.
+  std::string_view markerTemplateField;
+  std::string_view selectionButton;
+  std::string_view selectionOp;
+  std::string_view routeTemplateField;
+  std::string_view doorTemplateField;
 
   float speed;  // world units per second of scaled time
   // How long the goblin stands at a table it touches; the table's cleaning
@@ -57,18 +73,23 @@ inline constexpr std::string_view kWalkDown = "WalkDown";
 // In the family's order: Hink, Grold, Hagob, Shagal, Imox.
 inline constexpr std::array<GoblinRow, 5> kGoblins{{
     {Goblin::Hink, "Hink", "Hink", "BlueShade", "pg1", "pIncioHink", "Hink_IA", "HinkInicio", "HinkAnim",
+     DoorTurn::AfterTouchBegins, 1.0f, "prefabBlueShade", "HinkBut", "OnClickHink", "prefab_RutaHink", "puertaHink",
      3.0f, 1.0f, 2.0f, "WalkX", "WalkX2", 0.05, "LimpiezaHink", "OnCleanOff_Hink",
      "distanciaHink", "tiempoHink", "stopHink"},
     {Goblin::Grold, "Grold", "Grold", "RedShade", "pg2", "pInicioGrold", "Grold_IA", "GroldIncio", "GroldAnim",
+     DoorTurn::WhenTouchEnds, 0.0f, "prefabRedShade", "GroldBut", "OnClickGrold", "prefab_RutaGrold", "puertaGrold",
      2.0f, 0.5f, 1.5f, "WalkX", "WalkX2", 0.025, "LimpiezaGrold", "OnCleanOff_Grold",
      "distanciaGrold", "tiempoGrold", "stopGrold"},
     {Goblin::Hagob, "Hagob", "Hagob", "GreenShade", "pg3", "pInicioHagob", "Hagob_IA", "HagobInicio", "HagobAnim",
+     DoorTurn::WhenTouchEnds, 0.0f, "prefabGreenShade", "HagobBut", "OnClickHagob", "prefab_RutaHagob", "puertaHagob",
      2.5f, 0.75f, 1.75f, "WalkLeft", "WalkRight", 0.025, "LimpiezaHagob", "OnCleanOff_Hagob",
      "distanciaHagob", "tiempoHagob", "stopHagob"},
     {Goblin::Shagal, "Shagal", "Shagal", "PinkShade", "pg4", "pInicioShagal", "Shagal_IA", "ShagalInicio", "ShagalAnim",
+     DoorTurn::WhenTouchEnds, 0.0f, "prefabPinkShade", "ShagalBut", "OnClickShagal", "prefab_RutaShagal", "puertaShagal",
      3.5f, 1.25f, 2.25f, "WalkLeft", "WalkRight", 0.05, "LimpiezaShagal", "OnCleanOff_Shagal",
      "distanciaShagal", "tiempoShagal", "stopShagal"},
     {Goblin::Imox, "Imox", "Imox", "LblueShade", "pg5", "pInicioImox", "Imox_IA", "ImoxInicio", "ImoxAnim",
+     DoorTurn::WhenTouchEnds, 0.0f, "prefabLblueShade", "ImoxBut", "OnClickImox", "prefab_RutaImox", "puertaImox",
      4.0f, 1.5f, 2.5f, "WalkLeft", "WalkRight", 0.05, "LimpiezaImox", "OnCleanOff_Imox",
      "distanciaImox", "tiempoImox", "stopImox"},
 }};
@@ -84,6 +105,14 @@ static_assert([] {
     if (g.smallTablePause != (g.speed - 1) / 2 || g.mediumTablePause != g.smallTablePause + 1) return false;
   return true;
 }(), "a faster goblin stands longer at a table: (speed - 1) / 2 at a small one, a second more at a medium one");
+
+// The row whose `column` reads `value` (a door tag, a route code, a goblin
+// tag...), or null: `findGoblin(&GoblinRow::doorTag, tag)`.
+constexpr const GoblinRow* findGoblin(std::string_view GoblinRow::*column, std::string_view value) {
+  for (const GoblinRow& g : kGoblins)
+    if (g.*column == value) return &g;
+  return nullptr;
+}
 
 // The goblins in the alphabetical order of their names (Grold, Hagob, Hink,
 // Imox, Shagal), the order in which the flow controller runs their clocks.

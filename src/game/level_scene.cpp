@@ -128,6 +128,16 @@ json levelScene(const LevelFile& level) {
                        {"use", isSmall ? "MesaT1" : "MesaT2"},
                        {"position", pos(level.store.x, ys[i])}});
   }
+  // The goblin selection, with a button per goblin tagged from the file:
+  // before the HUD and the panels, which draw over it.
+  json buttons = json::array();
+  for (const GoblinRow& g : kGoblins) {
+    const bool offered = std::find(level.goblins.begin(), level.goblins.end(), g.name) != level.goblins.end();
+    buttons.push_back({{"name", g.selectionButton},
+                       {"use", "Boton" + std::string(g.name)},
+                       {"tag", std::string(offered ? kUnlocked : kLocked)}});
+  }
+  objects.push_back({{"use", "SeleccionGoblins"}, {"children", buttons}});
   // Last of what every level had, so that the HUD and the panels draw over
   // the floor's own texts.
   objects.push_back({{"use", "Level"}});
@@ -148,8 +158,7 @@ json levelScene(const LevelFile& level) {
     objects.push_back({{"name", "Evento"}, {"components", json::array({obstacle})}});
   }
 
-  // Where the goblin selection puts its clones, where the goblins wait, and
-  // which goblins can be picked.
+  // Where the goblin selection puts its clones, and where the goblins wait.
   json anchors = json::array();
   for (std::size_t i = 0; i < level.slots.size(); ++i)
     anchors.push_back({{"name", "gPunto" + std::to_string(i + 1)}, {"position", pos(level.slots[i].route)}});
@@ -157,15 +166,10 @@ json levelScene(const LevelFile& level) {
     anchors.push_back({{"name", "gP_" + std::to_string(i + 1)}, {"position", pos(level.slots[i].start)}});
   anchors.push_back({{"name", "gP_PuertaSalida"}, {"position", pos(level.exitDoor)}});
   objects.push_back({{"name", "Anclas"}, {"children", anchors}});
-  json homes = json::array(), buttons = json::array();
-  for (std::size_t g = 0; g < kGoblins.size(); ++g) {
-    const std::string name(kGoblins[g].name);
-    homes.push_back({{"name", "Casa" + name}, {"position", pos(level.homes[g])}});
-    const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
-    buttons.push_back({{"name", name + "But"}, {"tag", std::string(offered ? kUnlocked : kLocked)}});
-  }
+  json homes = json::array();
+  for (std::size_t g = 0; g < kGoblins.size(); ++g)
+    homes.push_back({{"name", "Casa" + std::string(kGoblins[g].name)}, {"position", pos(level.homes[g])}});
   objects.push_back({{"name", "Casas"}, {"children", homes}});
-  objects.push_back({{"name", "SeleccionGoblins"}, {"children", buttons}});
 
   return {{"import", json::array({"level", "floor"})},
           {"camera", {{"center", centre}, {"halfHeight", cam.halfHeight}}},

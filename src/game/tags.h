@@ -15,7 +15,8 @@ inline constexpr std::string_view kNextToTable = "pgMesa";
 // A route marker a goblin has consumed; also a point of the tutorials' route
 // cursor, with "pgR".
 inline constexpr std::string_view kConsumedMarker = "pg0";
-inline constexpr std::string_view kTutorialRoutePoint = "pgR";
+inline constexpr std::string_view kTutorialPoint = kConsumedMarker;
+inline constexpr std::string_view kTutorialRoutePoint = "pgR";  // where a tutorial route starts
 
 // Tables: small and medium ones are dirty (or not yet cleaned) under these
 // tags, and become "MesaLimpia" once a goblin has cleaned them.

@@ -33,6 +33,7 @@ void Behaviour::log(std::string_view line) const { world().log().write(line); }
 Store& Behaviour::store() const { return world().store(); }
 int Behaviour::randomRange(int lo, int hi) const { return world().random().range(lo, hi); }
 bool Behaviour::pointerHeld() const { return world().input().held(); }
+std::uint64_t Behaviour::pointerPresses() const { return world().input().presses(); }
 Vec3 Behaviour::pointerScreen() const { return world().input().screen(); }
 Vec3 Behaviour::screenToWorld(Vec3 s) const { return world().camera().screenToWorld(s); }
 std::string Behaviour::activeScene() const { return world().sceneName(); }

@@ -75,6 +75,8 @@ class Behaviour : public Component {
   Store& store() const;
   int randomRange(int lo, int hi) const;
   bool pointerHeld() const;
+  // How many presses the pointer has had: a new count is a new press.
+  std::uint64_t pointerPresses() const;
   Vec3 pointerScreen() const;
   Vec3 screenToWorld(Vec3 screen) const;  // screen x, y and a depth in z
   std::string activeScene() const;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
@@ -19,6 +20,9 @@ class Input {
 
   bool held() const { return held_; }
   Vec3 screen() const { return {x_, y_, 0}; }
+  // Presses since the world began: whoever remembers the count tells a new
+  // press from a drag that goes on, even across frames it did not see.
+  std::uint64_t presses() const { return presses_; }
 
  private:
   friend class World;
@@ -28,6 +32,7 @@ class Input {
   ObjRef pressedButton_;
   ObjRef pressedObject_;
   bool pressedThisFrame_ = false;
+  std::uint64_t presses_ = 0;
 };
 
 // Orthographic camera looking down at the plane z = 0.

@@ -1,8 +1,10 @@
 #pragma once
 #include <any>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -143,20 +145,16 @@ class ClassBinder {
   template <class M, class B>
   ClassBinder& field(std::string_view name, M B::*member) {
     static_assert(std::is_base_of_v<B, C>);
-    using Traits = FieldTraits<M>;
-    FieldInfo f;
-    f.name = name;
-    f.type = Traits::type;
-    f.get = [member](const Component& c) { return Traits::toValue(static_cast<const C&>(c).*member); };
-    f.set = [member](Component& c, const Value& v) { Traits::fromValue(static_cast<C&>(c).*member, v); };
-    if constexpr (Traits::type == FieldType::Component) {
-      using T = decltype((std::declval<M>().get()));
-      using Comp = std::remove_pointer_t<std::remove_reference_t<T>>;
-      f.componentKind = ComponentKind<Comp>::name;
-      f.isKind = [](const Component& c) { return dynamic_cast<const Comp*>(&c) != nullptr; };
-    }
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return fieldAt<M>(name, [member](auto& c) -> auto& { return c.*member; });
+  }
+
+  // One element of an array member, under a name of its own: a family's
+  // per-member fields bound under the names of its table.
+  template <class M, std::size_t N, class B>
+  ClassBinder& field(std::string_view name, std::array<M, N> B::*member, std::size_t index) {
+    static_assert(std::is_base_of_v<B, C>);
+    if (index >= N) throw std::out_of_range("field '" + std::string(name) + "': element past the array's end");
+    return fieldAt<M>(name, [member, index](auto& c) -> auto& { return (c.*member)[index]; });
   }
 
   template <class B>
@@ -187,6 +185,25 @@ class ClassBinder {
   }
 
  private:
+  // `at(component)` is the member itself, const or not.
+  template <class M, class At>
+  ClassBinder& fieldAt(std::string_view name, At at) {
+    using Traits = FieldTraits<M>;
+    FieldInfo f;
+    f.name = name;
+    f.type = Traits::type;
+    f.get = [at](const Component& c) { return Traits::toValue(at(static_cast<const C&>(c))); };
+    f.set = [at](Component& c, const Value& v) { Traits::fromValue(at(static_cast<C&>(c)), v); };
+    if constexpr (Traits::type == FieldType::Component) {
+      using T = decltype((std::declval<M>().get()));
+      using Comp = std::remove_pointer_t<std::remove_reference_t<T>>;
+      f.componentKind = ComponentKind<Comp>::name;
+      f.isKind = [](const Component& c) { return dynamic_cast<const Comp*>(&c) != nullptr; };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   ClassInfo& info_;
   std::string prefix_;
 };

@@ -360,6 +360,7 @@ void World::processInput() {
       case Input::Event::Down: {
         input_.held_ = true;
         input_.pressedThisFrame_ = true;
+        ++input_.presses_;
         if (GameObject* ui = uiAt(e.x, e.y)) {
           auto* btn = ui->get<Button>();
           if (btn && btn->enabled() && btn->pressable) {

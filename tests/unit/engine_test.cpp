@@ -29,6 +29,18 @@ class Bell : public gf::Behaviour {
 };
 GF_REGISTER(Bell, "Bell");
 
+// Each element of an array member is a field of its own name, as a family
+// binds its members under the names of its table.
+class Shelf : public gf::Behaviour {
+ public:
+  static void bind(gf::ClassBinder<Shelf>& b) {
+    for (std::size_t i = 0; i < 3; ++i) b.field(kNames[i], &Shelf::items, i);
+  }
+  static constexpr const char* kNames[3] = {"first", "second", "third"};
+  std::array<std::int32_t, 3> items{};
+};
+GF_REGISTER(Shelf, "Shelf");
+
 namespace {
 
 using Trace = std::vector<std::string>;
@@ -311,6 +323,18 @@ TEST(Scenes, TemplatesOverridesAndCloneRemapsReferences) {
   auto all = t.w().findAllWithTag("dot");
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0], c1);
+}
+
+TEST(Scenes, AnArraysElementsAreFieldsOfTheirOwnNames) {
+  TestWorld t("engine_scene_a");
+  auto& shelf = t.w().add<Shelf>(t.obj("Dot1"));
+  const gf::ClassInfo& info = shelf.classInfo();
+  ASSERT_EQ(info.fields.size(), 3u);
+  info.field("second")->set(shelf, gf::Value(std::int32_t{5}));
+  shelf.items[2] = 9;
+  EXPECT_EQ(shelf.items, (std::array<std::int32_t, 3>{0, 5, 9}));
+  EXPECT_EQ(std::get<std::int32_t>(info.field("third")->get(shelf)), 9);
+  EXPECT_EQ(std::get<std::int32_t>(info.field("first")->get(shelf)), 0);
 }
 
 // A clone copies what bind() leaves out as well, and starts a life of its own:

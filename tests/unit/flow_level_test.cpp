@@ -99,6 +99,8 @@ TEST_F(FlowTest, TimeOutIsHandledOnce) {
   enter("Taberna_LVL1", false);
   M::tiempo = 0.01f;
   t.frames(1);
+  EXPECT_LT(M::tiempo, 0) << "the countdown runs past 0 in the frame that ends it";
+  EXPECT_EQ(t.comp<gf::Text>("Relojito").text, " 0");
   EXPECT_TRUE(active("DerrotaS"));
   EXPECT_TRUE(active("condicion2"));
   EXPECT_EQ(t.w().timeScale(), 0.0f);

@@ -12,6 +12,7 @@
 #include "game/level_file.h"
 #include "game/levels.h"
 #include "placement/AlmNumMesas.h"
+#include "routes/SeleccionPJ.h"
 #include "platform/registry.h"
 
 namespace gftest {
@@ -77,12 +78,28 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
       EXPECT_EQ(t.obj("gPunto" + std::to_string(i + 1)).position(), level.slots[i].route);
       EXPECT_EQ(t.obj("gP_" + std::to_string(i + 1)).position(), level.slots[i].start);
     }
+    // The goblin selection: its anchors are the level's, its buttons wait
+    // for the route button.
+    const auto& selection = t.comp<SeleccionPJ>("SeleccionGoblins");
+    EXPECT_EQ(selection.gP_PuertaSalida.get(), &t.obj("gP_PuertaSalida"));
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(selection.gPunto[i].get(), &t.obj("gPunto" + std::to_string(i + 1)));
+      EXPECT_EQ(selection.gP[i].get(), &t.obj("gP_" + std::to_string(i + 1)));
+    }
     for (std::size_t g = 0; g < game::kGoblins.size(); ++g) {
-      const std::string name(game::kGoblins[g].name);
+      const game::GoblinRow& row = game::kGoblins[g];
+      const std::string name(row.name);
       EXPECT_EQ(t.obj("Casa" + name).position(), level.homes[g]);
       const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
-      EXPECT_EQ(t.obj(name + "But").tag(), offered ? "Unlock" : "Lock");
+      gf::GameObject& button = t.obj(std::string(row.selectionButton));
+      EXPECT_EQ(selection.buttons[g].get(), &button);
+      EXPECT_EQ(button.tag(), offered ? "Unlock" : "Lock");
+      EXPECT_FALSE(button.get<gf::Button>()->pressable);
+      EXPECT_NE(selection.routeTemplates[g].get(), nullptr);
+      EXPECT_EQ(selection.doorTemplates[g].tag(), row.doorTag);
     }
+    EXPECT_FALSE(t.obj("RouteCursor").activeSelf());
+    EXPECT_EQ(t.obj("RouteCursor").tag(), "rManager");
   }
   gf::Registry::instance().resetStatics();
 }

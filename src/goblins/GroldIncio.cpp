@@ -1,0 +1,3 @@
+#include "goblins/GroldIncio.h"
+
+GF_REGISTER(GroldIncio, GroldIncio::kRow.doorClass);

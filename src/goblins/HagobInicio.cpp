@@ -1,0 +1,3 @@
+#include "goblins/HagobInicio.h"
+
+GF_REGISTER(HagobInicio, HagobInicio::kRow.doorClass);

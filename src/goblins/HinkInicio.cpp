@@ -1,0 +1,3 @@
+#include "goblins/HinkInicio.h"
+
+GF_REGISTER(HinkInicio, HinkInicio::kRow.doorClass);

@@ -1,0 +1,5 @@
+#pragma once
+#include "goblins/GoblinDoor.h"
+
+// Hink's start door.
+class HinkInicio : public goblins::GoblinDoor<HinkInicio, game::Goblin::Hink> {};

@@ -1,0 +1,3 @@
+#include "goblins/ImoxInicio.h"
+
+GF_REGISTER(ImoxInicio, ImoxInicio::kRow.doorClass);

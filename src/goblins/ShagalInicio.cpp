@@ -1,0 +1,3 @@
+#include "goblins/ShagalInicio.h"
+
+GF_REGISTER(ShagalInicio, ShagalInicio::kRow.doorClass);

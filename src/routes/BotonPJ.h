@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/behaviour.h"
+
+// The look of a goblin's selection button once it reads "Lock": a goblin the
+// level does not offer (locked from the start) shows a padlock over a dimmed
+// face; a goblin already picked shows a tick. Drawing only: the selection
+// reads the tag itself.
+class BotonPJ : public gf::Behaviour {
+ public:
+  static void bind(gf::ClassBinder<BotonPJ>& b);
+  void onCreated() override;
+  void onUpdate() override;
+
+  gf::ObjRef candado;  // the padlock over the face
+  gf::ObjRef elegido;  // the tick of a picked goblin
+  gf::Color colorBloqueado{0.45f, 0.45f, 0.45f, 1};
+  bool ofrecido = false;  // "Unlock" when the level began
+};

@@ -1,0 +1,5 @@
+#include "routes/contadorProximos.h"
+
+void contadorProximos::bind(gf::ClassBinder<contadorProximos>&) {}
+
+GF_REGISTER(contadorProximos, "contadorProximos");
