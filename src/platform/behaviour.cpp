@@ -39,6 +39,7 @@ std::string Behaviour::activeScene() const { return world().sceneName(); }
 void Behaviour::loadScene(const std::string& name) const { world().loadScene(name); }
 void Behaviour::loadSceneAsync(const std::string& name) const { world().loadSceneAsync(name); }
 float Behaviour::loadProgress() const { return world().loadProgress(); }
+bool Behaviour::loadRefused() const { return !world().refusedLoad().empty(); }
 void Behaviour::quit() const { world().requestQuit(); }
 
 void play(const CompRef<AudioSource>& a) {

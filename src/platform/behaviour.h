@@ -82,6 +82,9 @@ class Behaviour : public Component {
   void loadSceneAsync(const std::string& name) const;
   // How far the scene being loaded in the background is built, 0 to 1.
   float loadProgress() const;
+  // The last load this scene asked for named no scene: nothing is coming, and
+  // the scene goes on (a loading screen should take itself away).
+  bool loadRefused() const;
   void quit() const;
 
  private:

@@ -465,21 +465,27 @@ void World::freeDestroyed() {
                owned_.end());
 }
 
-void World::loadScene(const std::string& name) {
-  if (!scenes_.pathOf(name)) {
-    log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
-    return;
+bool World::refuseUnknown(const std::string& name, const std::optional<std::string>& path) {
+  if (path) {
+    refused_.clear();
+    return false;
   }
+  // The scene goes on; whatever it showed for the load (a loading screen)
+  // reads the refusal and takes itself away.
+  refused_ = name;
+  log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
+  return true;
+}
+
+void World::loadScene(const std::string& name) {
+  if (refuseUnknown(name, scenes_.pathOf(name))) return;
   pending_.reset();
   immediateLoad_ = name;
 }
 
 void World::loadSceneAsync(const std::string& name) {
   auto path = scenes_.pathOf(name);
-  if (!path) {
-    log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
-    return;
-  }
+  if (refuseUnknown(name, path)) return;
   if (pending_ && pending_->name() == name) return;
   pending_ = std::make_unique<SceneBuild>(scenes_, anims_, name, *path);
 }
@@ -507,6 +513,7 @@ void World::replaceScene(std::unique_ptr<SceneBuild> build) {
   input_.pressedObject_ = ObjRef();
 
   sceneName_ = build->name();
+  refused_.clear();
   camera_ = build->camera();
   std::vector<GameObject*> added;
   for (auto& o : fresh) added.push_back(adopt(std::move(o)));
