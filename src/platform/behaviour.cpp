@@ -34,6 +34,7 @@ Store& Behaviour::store() const { return world().store(); }
 int Behaviour::randomRange(int lo, int hi) const { return world().random().range(lo, hi); }
 bool Behaviour::pointerHeld() const { return world().input().held(); }
 Vec3 Behaviour::pointerScreen() const { return world().input().screen(); }
+bool Behaviour::pressedThisFrame() const { return world().input().pressed(); }
 Vec3 Behaviour::screenToWorld(Vec3 s) const { return world().camera().screenToWorld(s); }
 std::string Behaviour::activeScene() const { return world().sceneName(); }
 void Behaviour::loadScene(const std::string& name) const { world().loadScene(name); }

@@ -76,6 +76,9 @@ class Behaviour : public Component {
   int randomRange(int lo, int hi) const;
   bool pointerHeld() const;
   Vec3 pointerScreen() const;
+  // The player pressed in this frame: the pointer went down anywhere, or a
+  // key was struck.
+  bool pressedThisFrame() const;
   Vec3 screenToWorld(Vec3 screen) const;  // screen x, y and a depth in z
   std::string activeScene() const;
   void loadScene(const std::string& name) const;

@@ -6,19 +6,23 @@
 
 namespace gf {
 
-// One pointer for mouse and touch, in canvas coordinates (1280 x 720, y down).
+// One pointer for mouse and touch, in canvas coordinates (1280 x 720, y down),
+// and the keyboard as one more way to press: which key does not matter.
 class Input {
  public:
   struct Event {
-    enum Kind { Down, Move, Up } kind;
+    enum Kind { Down, Move, Up, Key } kind;
     float x, y;
   };
   void pointerDown(float x, float y) { events_.push_back({Event::Down, x, y}); }
   void pointerMove(float x, float y) { events_.push_back({Event::Move, x, y}); }
   void pointerUp(float x, float y) { events_.push_back({Event::Up, x, y}); }
+  void keyDown() { events_.push_back({Event::Key, 0, 0}); }
 
   bool held() const { return held_; }
   Vec3 screen() const { return {x_, y_, 0}; }
+  // The pointer went down or a key was struck in this frame's input step.
+  bool pressed() const { return anyPress_; }
 
  private:
   friend class World;
@@ -28,6 +32,7 @@ class Input {
   ObjRef pressedButton_;
   ObjRef pressedObject_;
   bool pressedThisFrame_ = false;
+  bool anyPress_ = false;
 };
 
 // Orthographic camera looking down at the plane z = 0.

@@ -353,13 +353,19 @@ void forBehaviours(GameObject* o, F f) {
 void World::processInput() {
   auto events = std::move(input_.events_);
   input_.events_.clear();
+  input_.anyPress_ = false;
   for (const auto& e : events) {
+    if (e.kind == Input::Event::Key) {
+      input_.anyPress_ = true;
+      continue;
+    }
     input_.x_ = e.x;
     input_.y_ = e.y;
     switch (e.kind) {
       case Input::Event::Down: {
         input_.held_ = true;
         input_.pressedThisFrame_ = true;
+        input_.anyPress_ = true;
         if (GameObject* ui = uiAt(e.x, e.y)) {
           auto* btn = ui->get<Button>();
           if (btn && btn->enabled() && btn->pressable) {
@@ -373,7 +379,8 @@ void World::processInput() {
         forBehaviours(hit, [](Behaviour& b) { b.onPointerDown(); });
         break;
       }
-      case Input::Event::Move: break;
+      case Input::Event::Move:
+      case Input::Event::Key: break;
       case Input::Event::Up: {
         input_.held_ = false;
         if (GameObject* pressed = input_.pressedButton_.get()) {
