@@ -32,7 +32,10 @@ TEST(Catalogue, RowsFollowTheChapterRules) {
     EXPECT_EQ(l.countdown, 50.0f + 10.0f * static_cast<float>(n));
     EXPECT_EQ(l.compensation, compensation[c][n - 1]);
     EXPECT_EQ(l.gridCells, cells[c]);
+    EXPECT_EQ(game::LevelCatalogue::levelScene(l.chapter, static_cast<std::int32_t>(n)), l.scene);
   }
+  EXPECT_EQ(game::LevelCatalogue::chapterPrefix(0), "");
+  EXPECT_EQ(game::LevelCatalogue::chapterPrefix(4), "");
 }
 
 TEST(Catalogue, LookupIsExactAndEveryLevelHasASuccessor) {
