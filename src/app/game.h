@@ -38,6 +38,9 @@ std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir);
 
 struct GameOptions {
   std::optional<std::string> scene;
+  // Open no scene at start-up (a script that loads its own first scene: it
+  // then starts as with --scene, with nothing the first scene would make).
+  bool startEmpty = false;
   std::string scenesDir;  // a folder searched before the game's scenes (test fixtures)
   std::optional<std::uint64_t> seed;
   bool log = false;
