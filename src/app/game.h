@@ -10,8 +10,9 @@
 
 namespace gf {
 
-// The scene a fresh start of the game opens on.
-inline constexpr const char* kFirstScene = "Taberna_LVL1";
+// The scene a fresh start of the game opens on: the splash, which makes the
+// menu music and the click sound and fades into the main menu.
+inline constexpr const char* kFirstScene = "Presentacion";
 
 // Where the game's own files are: scenes/ and assets/.
 std::string dataDir();
