@@ -68,49 +68,26 @@ void MainMenu_Man::onStart() {
   sfxToggle(*this).align();
 }
 
-void MainMenu_Man::OnClickPlay() {
+// Every panel's button: the click, then the panel shown or hidden. Opening
+// one panel closes no other.
+void MainMenu_Man::clickAndShow(const gf::ObjRef& panel, bool shown) const {
   click();
-  PopUp_Play.setActive(true);
+  panel.setActive(shown);
 }
 
+void MainMenu_Man::OnClickPlay() { clickAndShow(PopUp_Play, true); }
+void MainMenu_Man::OnClickCredits() { clickAndShow(PopUp_Cred, true); }
+void MainMenu_Man::OnClickProp() { clickAndShow(PopUp_Prop, true); }
+void MainMenu_Man::OnClickObj() { clickAndShow(PopUp_Obj, true); }
+void MainMenu_Man::OnClickAgrad() { clickAndShow(PopUp_Agrad, true); }
+void MainMenu_Man::OnClickBackAgrad() { clickAndShow(PopUp_Agrad, false); }
+void MainMenu_Man::OnClickExitApp() { clickAndShow(PopUp_ExitApp, true); }
+void MainMenu_Man::OnClickNo() { clickAndShow(PopUp_ExitApp, false); }
+
+// The one operation that closes several panels; the thanks panel is not one.
 void MainMenu_Man::OnClickBack() {
   click();
   for (const gf::ObjRef* p : {&PopUp_Play, &PopUp_Cred, &PopUp_Prop, &PopUp_Obj}) p->setActive(false);
-}
-
-void MainMenu_Man::OnClickBackAgrad() {
-  click();
-  PopUp_Agrad.setActive(false);
-}
-
-void MainMenu_Man::OnClickCredits() {
-  click();
-  PopUp_Cred.setActive(true);
-}
-
-void MainMenu_Man::OnClickProp() {
-  click();
-  PopUp_Prop.setActive(true);
-}
-
-void MainMenu_Man::OnClickObj() {
-  click();
-  PopUp_Obj.setActive(true);
-}
-
-void MainMenu_Man::OnClickAgrad() {
-  click();
-  PopUp_Agrad.setActive(true);
-}
-
-void MainMenu_Man::OnClickExitApp() {
-  click();
-  PopUp_ExitApp.setActive(true);
-}
-
-void MainMenu_Man::OnClickNo() {
-  click();
-  PopUp_ExitApp.setActive(false);
 }
 
 void MainMenu_Man::OnClickSi() {

@@ -51,6 +51,7 @@ class MainMenu_Man : public gf::Behaviour {
   static void bindMenu(gf::ClassBinder<C>& b);
   // Plays the click once; silent while sound effects are off.
   void click() const;
+  void clickAndShow(const gf::ObjRef& panel, bool shown) const;
   void findSoundObjects();
 };
 

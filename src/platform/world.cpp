@@ -355,12 +355,11 @@ void World::processInput() {
   input_.events_.clear();
   input_.anyPress_ = false;
   for (const auto& e : events) {
-    if (e.kind == Input::Event::Key) {
-      input_.anyPress_ = true;
-      continue;
+    // A key presses nowhere: the pointer stays where it was.
+    if (e.kind != Input::Event::Key) {
+      input_.x_ = e.x;
+      input_.y_ = e.y;
     }
-    input_.x_ = e.x;
-    input_.y_ = e.y;
     switch (e.kind) {
       case Input::Event::Down: {
         input_.held_ = true;
@@ -379,8 +378,10 @@ void World::processInput() {
         forBehaviours(hit, [](Behaviour& b) { b.onPointerDown(); });
         break;
       }
-      case Input::Event::Move:
-      case Input::Event::Key: break;
+      case Input::Event::Move: break;
+      case Input::Event::Key:
+        input_.anyPress_ = true;
+        break;
       case Input::Event::Up: {
         input_.held_ = false;
         if (GameObject* pressed = input_.pressedButton_.get()) {
