@@ -136,7 +136,7 @@ Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
   if (opts.seed) world->random().reseed(*opts.seed);
-  world->loadSceneNow(opts.scene.value_or(kFirstScene));
+  if (!opts.startEmpty) world->loadSceneNow(opts.scene.value_or(kFirstScene));
 }
 
 Game::~Game() {

@@ -10,8 +10,9 @@
 
 namespace gf {
 
-// The scene a fresh start of the game opens on.
-inline constexpr const char* kFirstScene = "Taberna_LVL1";
+// The scene a fresh start of the game opens on: the splash, which makes the
+// menu music and the click sound and fades into the main menu.
+inline constexpr const char* kFirstScene = "Presentacion";
 
 // Where the game's own files are: scenes/ and assets/.
 std::string dataDir();
@@ -38,6 +39,9 @@ std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir);
 
 struct GameOptions {
   std::optional<std::string> scene;
+  // Open no scene at start-up (a script that loads its own first scene: it
+  // then starts as with --scene, with nothing the first scene would make).
+  bool startEmpty = false;
   std::string scenesDir;  // a folder searched before the game's scenes (test fixtures)
   std::optional<std::uint64_t> seed;
   bool log = false;

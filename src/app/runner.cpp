@@ -285,10 +285,19 @@ class Run {
       : opts_(o), out_(out), err_(err), shot_(shot), file_(std::move(file)) {}
 
   int execute(const std::vector<ScriptLine>& lines) {
-    game_ = std::make_unique<Game>(opts_.game, progressFileIn(opts_.saveDir));
+    // A script that begins with `load` starts from that scene alone, as
+    // --scene would: the first scene's persistent objects are not there.
+    GameOptions game = opts_.game;
+    game.startEmpty = !game.scene && !lines.empty() && unq(lines.front().words.front()) == "load";
+    game_ = std::make_unique<Game>(game, progressFileIn(opts_.saveDir));
     for (const auto& l : lines) {
       line_ = &l;
       command(l.words);
+      // The program ends here, as it would for the player.
+      if (world().quitRequested()) {
+        out_ << where() << ": the game quit; the lines after it do not run\n";
+        break;
+      }
     }
     line_ = nullptr;
     frames(opts_.frames);
@@ -305,7 +314,7 @@ class Run {
   std::string where() const { return line_ ? file_ + ":" + std::to_string(line_->line) : file_; }
 
   void frames(int n) {
-    for (int i = 0; i < n; ++i) game().tick(frameTime());
+    for (int i = 0; i < n && !world().quitRequested(); ++i) game().tick(frameTime());
   }
 
   void fail(const std::string& msg) {

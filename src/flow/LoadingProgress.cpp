@@ -11,6 +11,11 @@ void LoadingProgress::bind(gf::ClassBinder<LoadingProgress>& b) {
 }
 
 void LoadingProgress::onUpdate() {
+  // A load that was refused brings nothing: the player gets the scene back.
+  if (loadRefused()) {
+    self().setActive(false);
+    return;
+  }
   const float p = std::clamp(loadProgress(), 0.0f, 1.0f);
   if (auto* r = barra.get()) r->w = anchoTotal * p;
   gf::setText(texto, "Cargando… " + gf::formatF0(p * 100.0f) + "%");

@@ -266,13 +266,15 @@ void UI_Ingame_Manager::OnReplayButton() {
 }
 
 void UI_Ingame_Manager::NextLVL() {
-  show(PantallaCarga, true);
   game::applyReset(game::ResetPoint::NextLevel);
   const std::string next = game::LevelCatalogue::successor(activeScene());
+  // Nothing follows a scene outside the catalogue: no loading screen then,
+  // or it would stay up for good.
   if (next.empty()) {
     log("next level: '" + activeScene() + "' is not in the level catalogue");
     return;
   }
+  show(PantallaCarga, true);
   loadSceneAsync(next);
 }
 

@@ -19,7 +19,8 @@ constexpr std::array<L, 27> kLevels{{
     {"Castillo_LVL7", 3, 120, 6, 112}, {"Castillo_LVL8", 3, 130, 8, 112}, {"Castillo_LVL9", 3, 140, 8, 112},
 }};
 
-constexpr std::array<std::string_view, 3> kChapters{"Taberna", "Feria", "Castillo"};
+constexpr std::array<std::string_view, LevelCatalogue::kChapters> kChapterNames{"Taberna", "Feria", "Castillo"};
+static_assert(kLevels.size() == LevelCatalogue::kChapters * LevelCatalogue::kLevelsPerChapter);
 
 }  // namespace
 
@@ -39,8 +40,17 @@ std::string LevelCatalogue::successor(std::string_view scene) {
 }
 
 std::string_view LevelCatalogue::chapterName(std::int32_t chapter) {
-  if (chapter < 1 || chapter > static_cast<std::int32_t>(kChapters.size())) return {};
-  return kChapters[static_cast<std::size_t>(chapter - 1)];
+  if (chapter < 1 || chapter > kChapters) return {};
+  return kChapterNames[static_cast<std::size_t>(chapter - 1)];
+}
+
+std::string LevelCatalogue::chapterPrefix(std::int32_t chapter) {
+  const std::string_view name = chapterName(chapter);
+  return name.empty() ? std::string() : std::string(name) + "_LVL";
+}
+
+std::string LevelCatalogue::levelScene(std::int32_t chapter, std::int32_t number) {
+  return chapterPrefix(chapter) + std::to_string(number);
 }
 
 }  // namespace game

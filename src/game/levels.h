@@ -26,8 +26,18 @@ struct LevelCatalogue {
   static std::string successor(std::string_view scene);
   // "Taberna", "Feria" or "Castillo" for chapters 1 to 3; empty otherwise.
   static std::string_view chapterName(std::int32_t chapter);
+  // A level's scene name, which is also its key in the progress store: the
+  // chapter's prefix ("Taberna_LVL", "Feria_LVL", "Castillo_LVL") and the
+  // level's number in its chapter, 1 to 9, with no leading zero.
+  static std::string chapterPrefix(std::int32_t chapter);
+  static std::string levelScene(std::int32_t chapter, std::int32_t number);
+
+  static constexpr std::int32_t kChapters = 3;
+  static constexpr std::int32_t kLevelsPerChapter = 9;
 
   static constexpr std::string_view kMainMenu = "MenuPrincipal";
+  // The progress store's helmet total: the sum of every level's best rating.
+  static constexpr std::string_view kHelmetTotal = "cantidadCascos";
 };
 
 }  // namespace game

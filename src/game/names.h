@@ -13,6 +13,13 @@ inline constexpr std::string_view kTableCleaningSound = "LimpiezaMesa";
 inline constexpr std::string_view kMenuMusic = "MusicMenu";
 inline constexpr std::string_view kClickSound = "ButtonSfx";
 
+// Scenes that more than one subsystem loads; the main menu is the level
+// catalogue's (LevelCatalogue::kMainMenu), as the last level leads there.
+inline constexpr std::string_view kLevelSelector = "Selector_de_Niveles";
+inline constexpr std::string_view kTutorial1 = "TutoLvl1";
+inline constexpr std::string_view kTutorial2 = "TutoLvl2";
+inline constexpr std::string_view kTutorial3 = "TutoLvl3";
+
 // The sound-effects and music toggles, in the menu and in a level.
 inline constexpr std::string_view kSfxOn = "SFX_On";
 inline constexpr std::string_view kSfxOff = "SFX_Off";

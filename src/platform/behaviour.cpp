@@ -35,11 +35,13 @@ int Behaviour::randomRange(int lo, int hi) const { return world().random().range
 bool Behaviour::pointerHeld() const { return world().input().held(); }
 std::uint64_t Behaviour::pointerPresses() const { return world().input().presses(); }
 Vec3 Behaviour::pointerScreen() const { return world().input().screen(); }
+bool Behaviour::pressedThisFrame() const { return world().input().pressed(); }
 Vec3 Behaviour::screenToWorld(Vec3 s) const { return world().camera().screenToWorld(s); }
 std::string Behaviour::activeScene() const { return world().sceneName(); }
 void Behaviour::loadScene(const std::string& name) const { world().loadScene(name); }
 void Behaviour::loadSceneAsync(const std::string& name) const { world().loadSceneAsync(name); }
 float Behaviour::loadProgress() const { return world().loadProgress(); }
+bool Behaviour::loadRefused() const { return !world().refusedLoad().empty(); }
 void Behaviour::quit() const { world().requestQuit(); }
 
 void play(const CompRef<AudioSource>& a) {

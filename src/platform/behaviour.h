@@ -78,12 +78,18 @@ class Behaviour : public Component {
   // How many presses the pointer has had: a new count is a new press.
   std::uint64_t pointerPresses() const;
   Vec3 pointerScreen() const;
+  // The player pressed in this frame: the pointer went down anywhere, or a
+  // key was struck.
+  bool pressedThisFrame() const;
   Vec3 screenToWorld(Vec3 screen) const;  // screen x, y and a depth in z
   std::string activeScene() const;
   void loadScene(const std::string& name) const;
   void loadSceneAsync(const std::string& name) const;
   // How far the scene being loaded in the background is built, 0 to 1.
   float loadProgress() const;
+  // The last load this scene asked for named no scene: nothing is coming, and
+  // the scene goes on (a loading screen should take itself away).
+  bool loadRefused() const;
   void quit() const;
 
  private:

@@ -7,22 +7,26 @@
 
 namespace gf {
 
-// One pointer for mouse and touch, in canvas coordinates (1280 x 720, y down).
+// One pointer for mouse and touch, in canvas coordinates (1280 x 720, y down),
+// and the keyboard as one more way to press: which key does not matter.
 class Input {
  public:
   struct Event {
-    enum Kind { Down, Move, Up } kind;
+    enum Kind { Down, Move, Up, Key } kind;
     float x, y;
   };
   void pointerDown(float x, float y) { events_.push_back({Event::Down, x, y}); }
   void pointerMove(float x, float y) { events_.push_back({Event::Move, x, y}); }
   void pointerUp(float x, float y) { events_.push_back({Event::Up, x, y}); }
+  void keyDown() { events_.push_back({Event::Key, 0, 0}); }
 
   bool held() const { return held_; }
   Vec3 screen() const { return {x_, y_, 0}; }
   // Presses since the world began: whoever remembers the count tells a new
   // press from a drag that goes on, even across frames it did not see.
   std::uint64_t presses() const { return presses_; }
+  // The pointer went down or a key was struck in this frame's input step.
+  bool pressed() const { return anyPress_; }
 
  private:
   friend class World;
@@ -33,6 +37,7 @@ class Input {
   ObjRef pressedObject_;
   bool pressedThisFrame_ = false;
   std::uint64_t presses_ = 0;
+  bool anyPress_ = false;
 };
 
 // Orthographic camera looking down at the plane z = 0.

@@ -164,6 +164,15 @@ class ClassBinder {
     return *this;
   }
 
+  // An operation that bind() makes instead of a member: one of a family
+  // generated from data (the selector's 27 level buttons). Buttons and
+  // invoke("Op") reach it by name like any other; having no member, it has no
+  // invoke(&Class::Op).
+  ClassBinder& op(std::string_view name, std::function<void(C&)> run) {
+    info_.ops.push_back({std::string(name), [run = std::move(run)](Component& c) { run(static_cast<C&>(c)); }, {}});
+    return *this;
+  }
+
   ClassBinder& order(int o) {
     info_.order = o;
     return *this;

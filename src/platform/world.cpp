@@ -353,14 +353,19 @@ void forBehaviours(GameObject* o, F f) {
 void World::processInput() {
   auto events = std::move(input_.events_);
   input_.events_.clear();
+  input_.anyPress_ = false;
   for (const auto& e : events) {
-    input_.x_ = e.x;
-    input_.y_ = e.y;
+    // A key presses nowhere: the pointer stays where it was.
+    if (e.kind != Input::Event::Key) {
+      input_.x_ = e.x;
+      input_.y_ = e.y;
+    }
     switch (e.kind) {
       case Input::Event::Down: {
         input_.held_ = true;
         input_.pressedThisFrame_ = true;
         ++input_.presses_;
+        input_.anyPress_ = true;
         if (GameObject* ui = uiAt(e.x, e.y)) {
           auto* btn = ui->get<Button>();
           if (btn && btn->enabled() && btn->pressable) {
@@ -375,6 +380,9 @@ void World::processInput() {
         break;
       }
       case Input::Event::Move: break;
+      case Input::Event::Key:
+        input_.anyPress_ = true;
+        break;
       case Input::Event::Up: {
         input_.held_ = false;
         if (GameObject* pressed = input_.pressedButton_.get()) {
@@ -466,21 +474,27 @@ void World::freeDestroyed() {
                owned_.end());
 }
 
-void World::loadScene(const std::string& name) {
-  if (!scenes_.pathOf(name)) {
-    log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
-    return;
+bool World::refuseUnknown(const std::string& name, const std::optional<std::string>& path) {
+  if (path) {
+    refused_.clear();
+    return false;
   }
+  // The scene goes on; whatever it showed for the load (a loading screen)
+  // reads the refusal and takes itself away.
+  refused_ = name;
+  log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
+  return true;
+}
+
+void World::loadScene(const std::string& name) {
+  if (refuseUnknown(name, scenes_.pathOf(name))) return;
   pending_.reset();
   immediateLoad_ = name;
 }
 
 void World::loadSceneAsync(const std::string& name) {
   auto path = scenes_.pathOf(name);
-  if (!path) {
-    log_.write("scene load: there is no scene named '" + name + "'; staying in '" + sceneName_ + "'");
-    return;
-  }
+  if (refuseUnknown(name, path)) return;
   if (pending_ && pending_->name() == name) return;
   pending_ = std::make_unique<SceneBuild>(scenes_, anims_, name, *path);
 }
@@ -508,6 +522,7 @@ void World::replaceScene(std::unique_ptr<SceneBuild> build) {
   input_.pressedObject_ = ObjRef();
 
   sceneName_ = build->name();
+  refused_.clear();
   camera_ = build->camera();
   std::vector<GameObject*> added;
   for (auto& o : fresh) added.push_back(adopt(std::move(o)));

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -83,6 +84,9 @@ class World {
   const std::string& sceneName() const { return sceneName_; }
   std::string loadingName() const;
   float loadProgress() const;
+  // The scene named by the last load this scene asked for, when there is no
+  // such scene; empty once a load is accepted or a scene replaces this one.
+  const std::string& refusedLoad() const { return refused_; }
   SceneLibrary& scenes() { return scenes_; }
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
@@ -132,6 +136,8 @@ class World {
   void endOfFrame();
   void freeDestroyed();
   void replaceScene(std::unique_ptr<SceneBuild> build);
+  // Logs and remembers a load of a scene that does not exist; true when refused.
+  bool refuseUnknown(const std::string& name, const std::optional<std::string>& path);
   void advanceAudio(float realDt);
   void advanceAnimations();
   GameObject* adopt(std::unique_ptr<GameObject> obj);
@@ -170,6 +176,7 @@ class World {
 
   std::string sceneName_;
   std::string immediateLoad_;
+  std::string refused_;
   std::unique_ptr<SceneBuild> pending_;
   bool quit_ = false;
 };

@@ -32,7 +32,10 @@ TEST(Catalogue, RowsFollowTheChapterRules) {
     EXPECT_EQ(l.countdown, 50.0f + 10.0f * static_cast<float>(n));
     EXPECT_EQ(l.compensation, compensation[c][n - 1]);
     EXPECT_EQ(l.gridCells, cells[c]);
+    EXPECT_EQ(game::LevelCatalogue::levelScene(l.chapter, static_cast<std::int32_t>(n)), l.scene);
   }
+  EXPECT_EQ(game::LevelCatalogue::chapterPrefix(0), "");
+  EXPECT_EQ(game::LevelCatalogue::chapterPrefix(4), "");
 }
 
 TEST(Catalogue, LookupIsExactAndEveryLevelHasASuccessor) {
@@ -75,7 +78,7 @@ TEST_F(FlowTest, EveryLevelStartsWithItsOwnCountdownAndCanBeLeft) {
     press("OnClickPause");
     press("OnExitButton");
     EXPECT_TRUE(active("PantallaCarga"));
-    EXPECT_TRUE(t.logged("there is no scene named 'MenuPrincipal'"));
+    EXPECT_EQ(t.w().loadingName(), "MenuPrincipal");
   }
 }
 
@@ -241,10 +244,6 @@ TEST_F(FlowTest, NextLevelFollowsTheChainAndKeepsCountdownAndCounters) {
     EXPECT_EQ(M::tiempoDesdePlay, 0.0f);
     EXPECT_FALSE(M::activarTiempoGeneral);
     EXPECT_EQ(t.w().timeScale(), 0.0f);
-    if (std::string(c.to) == "MenuPrincipal") {
-      EXPECT_TRUE(t.logged("there is no scene named 'MenuPrincipal'"));
-      continue;
-    }
     EXPECT_EQ(t.w().loadingName(), c.to);
     EXPECT_EQ(t.comp<gf::Text>("CargandoTexto").text, "Cargando… 0%");
     // Built in the background over a few frames, shown on the loading screen.
@@ -253,8 +252,10 @@ TEST_F(FlowTest, NextLevelFollowsTheChainAndKeepsCountdownAndCounters) {
     EXPECT_EQ(t.comp<gf::UIRect>("Barra").w, 400.0f);
     t.frames(1);
     EXPECT_EQ(t.w().sceneName(), c.to);
-    EXPECT_EQ(M::tiempoNivel, game::LevelCatalogue::find(c.to)->countdown);
-    EXPECT_TRUE(active("CapaST"));
+    if (const auto* level = game::LevelCatalogue::find(c.to)) {
+      EXPECT_EQ(M::tiempoNivel, level->countdown);
+      EXPECT_TRUE(active("CapaST"));
+    }
   }
 }
 

@@ -151,6 +151,8 @@ int play(const CommandLine& cl) {
       else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(video.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        world.input().keyDown();
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         pointer.cancel(world.input());
       } else {

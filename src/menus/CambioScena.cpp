@@ -1,0 +1,3 @@
+#include "menus/CambioScena.h"
+
+GF_REGISTER(CambioScena, "CambioScena");

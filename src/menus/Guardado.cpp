@@ -1,0 +1,3 @@
+#include "menus/Guardado.h"
+
+GF_REGISTER(Guardado, "Guardado");

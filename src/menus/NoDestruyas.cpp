@@ -1,0 +1,3 @@
+#include "menus/NoDestruyas.h"
+
+GF_REGISTER(NoDestruyas, "NoDestruyas");

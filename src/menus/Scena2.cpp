@@ -1,0 +1,3 @@
+#include "menus/Scena2.h"
+
+GF_REGISTER(Scena2, "Scena2");
