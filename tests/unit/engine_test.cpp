@@ -485,7 +485,8 @@ TEST(Store, SavesReloadsAndKeepsADamagedFileAside) {
   again.remove("Taberna_LVL1");
   EXPECT_EQ(again.get("Taberna_LVL1"), 0);
 
-  for (const char* damaged : {"{\"a\": 1", "[1, 2]", "{\"a\": \"three\"}", "{\"a\": 99999999999}"}) {
+  for (const char* damaged : {"{\"a\": 1", "[1, 2]", "{\"a\": \"three\"}", "{\"a\": 99999999999}",
+                              "{\"Taberna_LVL1\": 18446744071562067968}", "{\"a\": 1, \"a\": 2}", "{\"a\": 1e400}"}) {
     mem.content = damaged;
     gf::Store s(mem, log);
     s.load();
