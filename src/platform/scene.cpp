@@ -10,6 +10,7 @@
 
 #include "platform/anim.h"
 #include "platform/components.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/text_file.h"
@@ -29,7 +30,9 @@ std::string composeMessage(const std::string& file, int line, const std::string&
   m += ": ";
   if (!obj.empty()) m += "object '" + obj + "': ";
   if (!field.empty()) m += "field '" + field + "': ";
-  return m + what;
+  // Names come from files and command lines: what they hold is shown, never
+  // sent to the terminal.
+  return escapeText(m + what);
 }
 
 // The fields that name a file of assets/: what they name must stay inside it.
