@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "platform/registry.h"
 #include "platform/synth.h"
@@ -168,9 +169,13 @@ std::string clipRecipePath(const std::string& assetsDir, const std::string& clip
   return assetsDir + "/" + clip + (json ? "" : ".json");
 }
 
+std::uint32_t entropySeed() { return std::random_device{}(); }
+
 Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
     : options(opts), storage(std::move(backend)), store(*storage, log) {
   log.setEcho(opts.log);
+  if (opts.seed) log.write("random seed " + std::to_string(*opts.seed) + " (--seed " + std::to_string(*opts.seed) +
+                           " repeats this run)");
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
   if (opts.seed) world->random().reseed(*opts.seed);

@@ -42,9 +42,15 @@ std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir);
 struct GameOptions {
   std::optional<std::string> scene;
   std::string scenesDir;  // a folder searched before the game's scenes (test fixtures)
+  // The random generator's seed, written to the log; without one it starts
+  // from its fixed seed, so that a headless run repeats.
   std::optional<std::uint64_t> seed;
   bool log = false;
 };
+
+// A seed from the system's entropy, for a game in its window: each run draws
+// differently, and the log tells the seed that repeats it.
+std::uint32_t entropySeed();
 
 // A front end that measures its frames holds each one to this many seconds,
 // so that a stall (a window dragged, a page in the background) does not leap

@@ -234,6 +234,42 @@ void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& sa
   cairo_surface_flush(target);
 }
 
+void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target) {
+  if (notices.empty() || !font_) return;
+  // A notice's clauses ("...; playing on with ...") go on lines of their own.
+  std::vector<std::string> lines;
+  for (const std::string& n : notices)
+    for (std::size_t from = 0; from <= n.size();) {
+      const std::size_t to = std::min(n.find("; ", from), n.size());
+      lines.push_back(n.substr(from, to - from));
+      from = to + 2;
+    }
+  constexpr double kSize = 22, kMargin = 12, kWidth = kCanvasWidth - 2 * kMargin;
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  box_ = Letterbox::fit(w, h);
+  cairo_t* cr = cairo_create(target);
+  cairo_translate(cr, box_.left, box_.top);
+  cairo_scale(cr, box_.scale, box_.scale);
+  const double lineH = kSize * 1.4;
+  cairo_set_source_rgba(cr, 0.1, 0.02, 0.02, 0.85);
+  cairo_rectangle(cr, 0, 0, kCanvasWidth, 2 * kMargin + lineH * static_cast<double>(lines.size()));
+  cairo_fill(cr);
+  cairo_set_font_face(cr, font_);
+  cairo_set_source_rgb(cr, 1, 0.85, 0.4);
+  double y = kMargin + kSize;
+  for (const std::string& n : lines) {
+    cairo_set_font_size(cr, kSize);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, n.c_str(), &ext);
+    if (ext.x_advance > kWidth) cairo_set_font_size(cr, kSize * kWidth / ext.x_advance);
+    cairo_move_to(cr, kMargin, y);
+    cairo_show_text(cr, n.c_str());
+    y += lineH;
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+}
+
 std::string Renderer::screenshot(World& world, const std::string& path, int w, int h) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   draw(world, s);
