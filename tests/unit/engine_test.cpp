@@ -315,6 +315,15 @@ TEST(Scenes, TemplatesOverridesAndCloneRemapsReferences) {
 
 // A clone copies what bind() leaves out as well, and starts a life of its own:
 // created and start steps again, its sounds silent, no press held.
+// A template that clones itself when it is created stops with a message
+// after a bounded nesting, instead of running off the end of the stack.
+TEST(Scenes, ACloneThatClonesItselfWhenCreatedStops) {
+  TestWorld t("engine_clone_cycle");
+  t.frames(2);
+  EXPECT_EQ(t.w().findAllWithTag("Obstaculo").size(), 1u + gf::kMaxCloneNesting);
+  EXPECT_TRUE(t.logged("clone of 'Obstacle' refused: clones made by the created steps of clones nest 32 deep"));
+}
+
 TEST(Scenes, CloneCopiesEveryMemberAndStartsAfresh) {
   TestWorld t("engine_scene_a");
   t.frames(1);
