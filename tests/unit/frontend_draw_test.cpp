@@ -158,6 +158,11 @@ TEST_F(FrontendDrawing, Utf8TextInItsColourInsideItsRect) {
 
   text.text = "";
   EXPECT_EQ(yellowIn(*draw()), 0);
+
+  // Taller than any screen: left out, never handed to cairo, which aborts.
+  text.text = "No limpió.";
+  text.size = 1e6f;
+  EXPECT_EQ(yellowIn(*draw(3840, 2160)), 0);
 }
 
 TEST_F(FrontendDrawing, LongTextWrapsInsideItsRect) {

@@ -24,6 +24,9 @@ constexpr int kMaxSide = 4096;
 constexpr Color kBackdrop{0.106f, 0.078f, 0.059f, 1};
 // Fainter or smaller than this, an item shows nothing at this picture's size.
 constexpr float kFaintest = 0.002f, kSmallest = 0.5f;
+// Glyphs taller than any screen: cairo's FreeType backend aborts on sizes
+// near 100 000 pixels, and nothing that large could be read anyway.
+constexpr double kLargestGlyph = 8192;
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -329,7 +332,7 @@ void Renderer::drawImage(const DrawItem& it, float cx, float cy, float w, float 
 
 void Renderer::drawText(const DrawList& list, const DrawItem& it) {
   const double px = it.fontSize * box_.scale;
-  if (!font_ || px < 1 || it.color.a <= kFaintest) return;
+  if (!font_ || px < 1 || px > kLargestGlyph || it.color.a <= kFaintest) return;
   cairo_set_font_size(cr_, px);
   cairo_set_source_rgba(cr_, it.color.r, it.color.g, it.color.b, it.color.a);
   for (std::uint32_t k = 0; k < it.lineCount; ++k) {
