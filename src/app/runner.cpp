@@ -169,7 +169,7 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
     };
     auto point = [&](std::size_t k) {
       w[k].point = worldPoint(w[k].text);
-      return isSelector(w[k], true);
+      return w[k].point || isSelector(w[k], false);
     };
     const std::string frameRange = " (N a whole number up to " + std::to_string(kMaxScriptFrames) + ")";
     const std::string secondsRange = " (S a number of seconds from 0 to " + formatNumber(static_cast<int>(kMaxScriptSeconds)) + ")";
@@ -193,10 +193,8 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
                point(3),
            "drag SELECTOR to SELECTOR [frames N]" + frameRange);
     } else if (cmd == "expect") {
-      if (w.size() == 3 && is(w[1], "log")) {
-      } else {
+      if (!(w.size() == 3 && is(w[1], "log")))
         need(checkExpectation(w, 1, where, line) == w.size(), "expect QUERY OP VALUE | expect log \"TEXT\"");
-      }
     } else if (cmd == "until") {
       const std::size_t end = checkExpectation(w, 1, where, line);
       line.seconds = 300;

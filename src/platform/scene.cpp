@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <set>
 #include <sstream>
 
@@ -232,9 +231,10 @@ struct SceneBuild::Expander {
   // A number of a scene: finite and of a sensible size.
   float number(const json& v, const std::string& file, int idx, const std::string& where, const char* expected) {
     if (!v.is_number()) fail(file, v, idx, where, expected);
+    static const std::string kBound = std::to_string(static_cast<long>(kMaxSceneNumber));
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::abs(d) > kMaxSceneNumber)
-      fail(file, v, idx, where, "a number from -1000000 to 1000000, not " + v.dump());
+      fail(file, v, idx, where, "a number from -" + kBound + " to " + kBound + ", not " + v.dump());
     return static_cast<float>(d);
   }
 
