@@ -130,6 +130,11 @@ void remap(Value& v, const std::unordered_map<std::uint64_t, GameObject*>& map) 
 
 GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
   if (source.destroyed_) return nullptr;
+  if (cloning_ >= kMaxCloneNesting) {
+    logOnce("clone of '" + source.name_ + "' refused: clones made by the created steps of clones nest " +
+            std::to_string(kMaxCloneNesting) + " deep (a template that clones itself when it is created?)");
+    return nullptr;
+  }
   std::vector<GameObject*> src;
   collectSubtree(source, src);
   std::unordered_map<std::uint64_t, GameObject*> map;
@@ -168,6 +173,11 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
   root->rotation_ = rotation;
   for (auto& c : copies) adopt(std::move(c));
   root->refreshActive(true);
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(++d) {}
+    ~Nesting() { --depth; }
+  } nesting(cloning_);
   if (root->activeInHierarchy_) activated(*root);
   return root;
 }

@@ -21,6 +21,11 @@
 
 namespace gf {
 
+// Clones made by the created steps of clones, one inside another: a real
+// scene goes two or three deep; a template that clones itself as it is
+// created would go on for ever.
+inline constexpr int kMaxCloneNesting = 32;
+
 struct WorldConfig {
   std::vector<std::string> scenesDirs = {"scenes"};  // searched in order
   std::string assetsDir = "assets";
@@ -168,6 +173,7 @@ class World {
   std::uint64_t nextCall_ = 1;
   std::set<std::string> said_;
   bool needsFree_ = false;
+  int cloning_ = 0;  // clones whose created steps are running, one inside another
 
   float dt_ = 0;
   float timeScale_ = 1;
