@@ -10,8 +10,7 @@ World::World(WorldConfig config, Log& log, Store& store)
       log_(log),
       store_(store),
       anims_(config_.assetsDir),
-      scenes_(config_.scenesDirs),
-      contacts_(*this) {}
+      scenes_(config_.scenesDirs) {}
 
 World::~World() = default;
 
