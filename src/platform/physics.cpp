@@ -1,19 +1,18 @@
 #include "platform/physics.h"
 
-#include <algorithm>
-#include <cmath>
+#include <bit>
 
 #include "platform/behaviour.h"
 
 namespace gf {
 
 namespace {
-constexpr float kTouch = 1e-4f;  // touching edges count, whatever the rounding
-// Cells are about twice the mean collider; a fat box reaches an eighth of a
-// cell past its collider, so a collider walking a few hundredths of a unit a
-// step leaves it every few steps.
+// Cells are about twice the mean collider. A fat box reaches a tenth of a
+// cell past its collider and four steps further the way it last moved, so a
+// collider walking straight leaves it every ten steps or so.
 constexpr float kCellPerExtent = 2.0f;
-constexpr float kMarginPerCell = 0.125f;
+constexpr float kMarginPerCell = 0.1f;
+constexpr float kStepsAhead = 4.0f;
 // A fat box over more cells than this is not binned: it is tested against
 // every collider when it looks for candidates, and every look tests it.
 constexpr std::int64_t kLargeCells = 256;
@@ -21,9 +20,15 @@ constexpr float kCellLimit = 1 << 30;
 
 bool leaving(const Collider* c) { return c->removed() || c->object().destroyed(); }
 
-std::uint32_t bucketHash(std::int32_t x, std::int32_t y) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
-  return h ^ (h >> 15);
+bool overlap(const auto& a, const auto& b) {
+  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+// Keeps room for twice a work list's length, and for a few dozen, so that a
+// step like the last ones does not allocate.
+template <class T>
+void keepRoom(std::vector<T>& v) {
+  if (2 * v.size() > v.capacity() || v.capacity() < 64) v.reserve(std::max<std::size_t>(64, 4 * v.size()));
 }
 }  // namespace
 
@@ -32,34 +37,24 @@ Footprint footprintOf(const Collider& c) {
   return {c.shape(), p.x, p.y, c.halfX(), c.halfY()};
 }
 
-bool touches(const Footprint& a, const Footprint& b) {
-  const float dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
-  if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box)
-    return dx <= a.hx + b.hx + kTouch && dy <= a.hy + b.hy + kTouch;
-  if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
-    const float r = a.hx + b.hx + kTouch;
-    return dx * dx + dy * dy <= r * r;
-  }
-  const Footprint& box = a.kind == ShapeKind::Box ? a : b;
-  const Footprint& ball = a.kind == ShapeKind::Box ? b : a;
-  // Distance from the circle's centre to the nearest point of the box.
-  const float ex = std::max(0.0f, dx - box.hx), ey = std::max(0.0f, dy - box.hy);
-  const float r = ball.hx + kTouch;
-  return ex * ex + ey * ey <= r * r;
-}
-
 void ContactSystem::add(Collider* c) {
   colliders_.push_back(c);
-  proxies_.emplace_back();
-  proxies_.back().shape.kind = c->shape();
-  slots_.emplace_back();
-  slots_.back().object = &c->object();
+  objects_.push_back(&c->object());
+  Extents e;
+  if (auto* box = dynamic_cast<BoxCollider*>(c)) e = {&box->half.x, &box->half.y};
+  else if (auto* ball = dynamic_cast<SphereCollider*>(c)) e = {&ball->radius, &ball->radius};
+  extents_.push_back(e);
+  flags_.push_back(0);
+  proxies_.push_back({{c->shape()}, {}});
+  cells_.emplace_back();
+  listeners_.emplace_back();
 }
 
 void ContactSystem::step() {
   updateProxies();
   updateGrid();
   findNewCandidates();
+  sortFound();
   updateCandidates();
   deliverEvents();
 }
@@ -68,50 +63,75 @@ void ContactSystem::step() {
 // left its fat box.
 void ContactSystem::updateProxies() {
   refat_.clear();
+  stepX_.clear();
+  stepY_.clear();
   leftGrid_.clear();
+  if (silentAge_ != listenersAge_) {
+    for (std::uint8_t& f : flags_) f &= ~kSilent;
+    silentAge_ = listenersAge_;
+  }
   const float m = margin();
   double extent = 0;
   std::size_t live = 0;
   for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
     const Collider& c = *colliders_[i];
-    Proxy& p = proxies_[i];
-    Slot& s = slots_[i];
-    const GameObject& o = *s.object;
-    p.queried = false;
-    s.silent = s.listenersAge == listenersAge_ && s.listenersFrom == o.components().size() && s.listeners.empty();
+    const GameObject& o = *objects_[i];
+    const std::uint8_t was = flags_[i];
+    const std::uint8_t kept = was & (kSilent | kInGrid | kLarge);
     if (!c.enabled() || c.removed() || o.destroyed() || !o.activeInHierarchy()) {
-      p.live = false;
-      if (s.inGrid) leftGrid_.push_back(i);
+      flags_[i] = kept;
+      if (was & kInGrid) leftGrid_.push_back(i);
       continue;
     }
-    const Footprint f = footprintOf(c);
-    p.trigger = c.trigger;
-    p.moved = !p.live || !(f == p.shape);
-    p.live = true;
-    if (p.moved) {
-      p.shape = f;
+    Proxy& p = proxies_[i];
+    // As footprintOf, without its virtual calls.
+    Footprint f;
+    f.kind = p.shape.kind;
+    const Vec3 at = o.parent() ? o.position() : o.localPosition();
+    f.x = at.x + c.offset.x;
+    f.y = at.y + c.offset.y;
+    const Extents& e = extents_[i];
+    f.hx = e.hx ? *e.hx : c.halfX();
+    f.hy = e.hy ? *e.hy : c.halfY();
+    const bool moved = !(was & kLive) || !(f == p.shape);
+    if (moved) {
       const Box& b = p.fat;
-      const bool inside = s.inGrid && f.x - f.hx >= b.minX && f.x + f.hx <= b.maxX && f.y - f.hy >= b.minY &&
+      const bool inside = (was & kInGrid) && f.x - f.hx >= b.minX && f.x + f.hx <= b.maxX && f.y - f.hy >= b.minY &&
                           f.y + f.hy <= b.maxY;
-      // A collider that shrank gets a fitting box again.
-      const bool tooBig = b.maxX - b.minX > 2 * (f.hx + 2 * m) || b.maxY - b.minY > 2 * (f.hy + 2 * m);
-      if (!inside || tooBig) refat_.push_back(i);
+      // A collider that shrank, or stopped, gets a fitting box again.
+      const bool tooBig = b.maxX - b.minX > 2 * f.hx + 8 * m || b.maxY - b.minY > 2 * f.hy + 8 * m;
+      if (!inside || tooBig) {
+        refat_.push_back(i);
+        stepX_.push_back(was & kLive ? f.x - p.shape.x : 0);
+        stepY_.push_back(was & kLive ? f.y - p.shape.y : 0);
+      }
+      p.shape = f;
     }
+    flags_[i] = static_cast<std::uint8_t>(kept | kLive | (moved ? kMoved : 0) | (c.trigger ? kTrigger : 0));
     extent += 2.0 * std::max(f.hx, f.hy);
     ++live;
   }
   meanExtent_ = live ? static_cast<float>(extent / static_cast<double>(live)) : 0.0f;
+  keepRoom(refat_);
+  keepRoom(stepX_);
+  keepRoom(stepY_);
+  keepRoom(leftGrid_);
 }
 
-float ContactSystem::margin() const { return kMarginPerCell * cell_ + 4 * kTouch; }
+float ContactSystem::margin() const { return kMarginPerCell * cell_ + 4e-4f; }
 
-ContactSystem::Box ContactSystem::fatBoxOf(const Footprint& f) const {
+ContactSystem::Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float dy) const {
+  const Footprint& f = proxies_[slot].shape;
   const float m = margin();
-  return {f.x - f.hx - m, f.y - f.hy - m, f.x + f.hx + m, f.y + f.hy + m};
+  // Ahead by a few steps, but not past a few margins: a jump is no walk.
+  const float ax = std::clamp(kStepsAhead * dx, -3 * m, 3 * m);
+  const float ay = std::clamp(kStepsAhead * dy, -3 * m, 3 * m);
+  return {f.x - f.hx - m + std::min(ax, 0.0f), f.y - f.hy - m + std::min(ay, 0.0f),
+          f.x + f.hx + m + std::max(ax, 0.0f), f.y + f.hy + m + std::max(ay, 0.0f)};
 }
 
 std::int32_t ContactSystem::cellOf(float v) const {
-  const float c = std::floor(v / cell_);
+  const float c = std::floor(v * perCell_);
   if (!(c > -kCellLimit)) return -static_cast<std::int32_t>(kCellLimit);  // NaN too
   return static_cast<std::int32_t>(std::min(c, kCellLimit));
 }
@@ -120,265 +140,286 @@ ContactSystem::CellRange ContactSystem::cellsOf(const Box& b) const {
   return {cellOf(b.minX), cellOf(b.minY), cellOf(b.maxX), cellOf(b.maxY)};
 }
 
+std::size_t ContactSystem::homeOf(std::int32_t x, std::int32_t y) const {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+  h ^= h >> 15;
+  return h & (table_.size() - 1);
+}
+
+std::size_t ContactSystem::entryOf(std::int32_t x, std::int32_t y, std::uint32_t slot) const {
+  std::size_t i = homeOf(x, y);
+  while (table_[i].slot != slot || table_[i].x != x || table_[i].y != y) i = (i + 1) & (table_.size() - 1);
+  return i;
+}
+
+void ContactSystem::insertEntry(const Entry& e) {
+  std::size_t i = homeOf(e.x, e.y);
+  while (table_[i].slot != kNone) i = (i + 1) & (table_.size() - 1);
+  table_[i] = e;
+  ++tableUsed_;
+}
+
+// Linear probing's deletion: later entries of the run move up into the gap
+// unless their home lies after it.
+void ContactSystem::eraseEntry(std::size_t gap) {
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = (gap + 1) & mask; table_[i].slot != kNone; i = (i + 1) & mask) {
+    const std::size_t home = homeOf(table_[i].x, table_[i].y);
+    if (((i - home) & mask) >= ((i - gap) & mask)) {
+      table_[gap] = table_[i];
+      gap = i;
+    }
+  }
+  table_[gap].slot = kNone;
+  --tableUsed_;
+}
+
+void ContactSystem::growTable() {
+  std::vector<Entry> old(std::max<std::size_t>(1024, table_.size() * 2), Entry{0, 0, kNone, {}});
+  old.swap(table_);
+  tableUsed_ = 0;
+  for (const Entry& e : old)
+    if (e.slot != kNone) insertEntry(e);
+}
+
 void ContactSystem::updateGrid() {
   for (std::uint32_t i : leftGrid_) unbin(i);
   const bool resize = cell_ == 0 ? !refat_.empty()
-                                  : meanExtent_ > 2 * cellBuiltFor_ || meanExtent_ < 0.5f * cellBuiltFor_;
+                                  : meanExtent_ > 2 * cellChosenFor_ || meanExtent_ < 0.5f * cellChosenFor_;
   if (resize) {
-    // The cell size follows the colliders' sizes; every fat box is still
-    // valid, only the bins change.
+    // The cell size follows the colliders' sizes. Fat boxes stay valid; only
+    // the bins change.
     cell_ = std::max(kCellPerExtent * meanExtent_, 1e-3f);
-    cellBuiltFor_ = meanExtent_;
-    for (std::uint32_t i : refat_) proxies_[i].fat = fatBoxOf(proxies_[i].shape);
+    perCell_ = 1 / cell_;
+    cellChosenFor_ = meanExtent_;
+    for (std::size_t k = 0; k < refat_.size(); ++k)
+      proxies_[refat_[k]].fat = fatBoxOf(refat_[k], stepX_[k], stepY_[k]);
     rebuildGrid();
   } else {
-    for (std::uint32_t i : refat_) {
-      Proxy& p = proxies_[i];
-      Slot& s = slots_[i];
-      p.fat = fatBoxOf(p.shape);
-      if (s.inGrid) {
-        const CellRange r = cellsOf(p.fat);
-        if (!s.large && r == s.cells) continue;
+    for (std::size_t k = 0; k < refat_.size(); ++k) {
+      const std::uint32_t i = refat_[k];
+      proxies_[i].fat = fatBoxOf(i, stepX_[k], stepY_[k]);
+      if (flags_[i] & kInGrid) {
+        const CellRange& r = cells_[i];
+        if (!(flags_[i] & kLarge) && cellsOf(proxies_[i].fat) == r) {
+          for (std::int32_t x = r.x0; x <= r.x1; ++x)
+            for (std::int32_t y = r.y0; y <= r.y1; ++y) table_[entryOf(x, y, i)].fat = proxies_[i].fat;
+          continue;
+        }
         unbin(i);
       }
       bin(i);
     }
   }
-  for (std::uint32_t i : refat_) proxies_[i].queried = true;
+  for (std::uint32_t i : refat_) flags_[i] |= kQueried;
 }
 
 void ContactSystem::bin(std::uint32_t slot) {
-  Slot& s = slots_[slot];
-  s.cells = cellsOf(proxies_[slot].fat);
-  s.inGrid = true;
-  s.large = s.cells.count() > kLargeCells;
-  if (s.large) {
+  const CellRange r = cellsOf(proxies_[slot].fat);
+  cells_[slot] = r;
+  flags_[slot] |= kInGrid;
+  if (r.count() > kLargeCells) {
+    flags_[slot] |= kLarge;
     largeSlots_.push_back(slot);
     return;
   }
-  for (std::int32_t x = s.cells.x0; x <= s.cells.x1; ++x)
-    for (std::int32_t y = s.cells.y0; y <= s.cells.y1; ++y) {
-      if (nodesInUse_ + 1 > buckets_.size()) growBuckets();
-      std::uint32_t n = freeNode_;
-      if (n != kNone) {
-        freeNode_ = nodes_[n].next;
-      } else {
-        n = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.emplace_back();
-      }
-      std::uint32_t& head = buckets_[bucketHash(x, y) & (buckets_.size() - 1)];
-      nodes_[n] = {x, y, slot, head};
-      head = n;
-      ++nodesInUse_;
+  for (std::int32_t x = r.x0; x <= r.x1; ++x)
+    for (std::int32_t y = r.y0; y <= r.y1; ++y) {
+      if (10 * (tableUsed_ + 1) > 7 * table_.size()) growTable();
+      insertEntry({x, y, slot, proxies_[slot].fat});
     }
 }
 
 void ContactSystem::unbin(std::uint32_t slot) {
-  Slot& s = slots_[slot];
-  s.inGrid = false;
-  if (s.large) {
-    s.large = false;
+  const std::uint8_t was = flags_[slot];
+  flags_[slot] &= ~(kInGrid | kLarge);
+  if (was & kLarge) {
     largeSlots_.erase(std::find(largeSlots_.begin(), largeSlots_.end(), slot));
     return;
   }
-  for (std::int32_t x = s.cells.x0; x <= s.cells.x1; ++x)
-    for (std::int32_t y = s.cells.y0; y <= s.cells.y1; ++y) {
-      std::uint32_t* link = &buckets_[bucketHash(x, y) & (buckets_.size() - 1)];
-      while (*link != kNone) {
-        Node& n = nodes_[*link];
-        if (n.slot == slot && n.x == x && n.y == y) {
-          const std::uint32_t gone = *link;
-          *link = n.next;
-          nodes_[gone] = {0, 0, kNone, freeNode_};
-          freeNode_ = gone;
-          --nodesInUse_;
-          break;
-        }
-        link = &n.next;
-      }
-    }
-}
-
-void ContactSystem::growBuckets() {
-  buckets_.assign(std::max<std::size_t>(1024, buckets_.size() * 2), kNone);
-  for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
-    Node& node = nodes_[n];
-    if (node.slot == kNone) continue;
-    std::uint32_t& head = buckets_[bucketHash(node.x, node.y) & (buckets_.size() - 1)];
-    node.next = head;
-    head = n;
-  }
+  const CellRange& r = cells_[slot];
+  for (std::int32_t x = r.x0; x <= r.x1; ++x)
+    for (std::int32_t y = r.y0; y <= r.y1; ++y) eraseEntry(entryOf(x, y, slot));
 }
 
 void ContactSystem::rebuildGrid() {
-  std::fill(buckets_.begin(), buckets_.end(), kNone);
-  nodes_.clear();
-  freeNode_ = kNone;
-  nodesInUse_ = 0;
+  for (Entry& e : table_) e.slot = kNone;
+  tableUsed_ = 0;
   largeSlots_.clear();
-  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-    slots_[i].inGrid = false;
-    slots_[i].large = false;
-    if (proxies_[i].live) bin(i);
+  for (std::uint32_t i = 0; i < flags_.size(); ++i) {
+    flags_[i] &= ~(kInGrid | kLarge);
+    if (flags_[i] & kLive) bin(i);
   }
 }
 
 // New candidates can only involve a collider whose fat box changed: each of
 // those looks in the cells its new box covers.
 void ContactSystem::findNewCandidates() {
+  found_.clear();
+  keyBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(colliders_.size())));
   for (std::uint32_t p : refat_) {
-    const Slot& s = slots_[p];
-    const Proxy& P = proxies_[p];
-    if (s.large) {
-      for (std::uint32_t q = 0; q < slots_.size(); ++q)
-        if (q != p && slots_[q].inGrid && !(proxies_[q].queried && q < p)) consider(p, q);
+    const CellRange& r = cells_[p];
+    const Box& a = proxies_[p].fat;
+    // A pair of two colliders that both look is taken by the earlier one.
+    auto looksFirst = [&](std::uint32_t q) { return (flags_[q] & kQueried) && q < p; };
+    if (flags_[p] & kLarge) {
+      for (std::uint32_t q = 0; q < flags_.size(); ++q)
+        if (q != p && (flags_[q] & kInGrid) && !looksFirst(q) && overlap(a, proxies_[q].fat)) consider(p, q);
       continue;
     }
-    const std::size_t mask = buckets_.size() - 1;
-    for (std::int32_t x = s.cells.x0; x <= s.cells.x1; ++x)
-      for (std::int32_t y = s.cells.y0; y <= s.cells.y1; ++y)
-        for (std::uint32_t n = buckets_[bucketHash(x, y) & mask]; n != kNone; n = nodes_[n].next) {
-          const Node& node = nodes_[n];
-          const std::uint32_t q = node.slot;
-          if (node.x != x || node.y != y || q == p) continue;
-          const Proxy& Q = proxies_[q];
-          if (Q.queried && q < p) continue;  // q's own look found the pair
-          // Two boxes share several cells: the pair is taken in the one
-          // holding the corner where both begin.
-          if (cellOf(std::max(P.fat.minX, Q.fat.minX)) != x || cellOf(std::max(P.fat.minY, Q.fat.minY)) != y)
-            continue;
+    const std::size_t mask = table_.size() - 1;
+    for (std::int32_t x = r.x0; x <= r.x1; ++x)
+      for (std::int32_t y = r.y0; y <= r.y1; ++y)
+        for (std::size_t i = homeOf(x, y); table_[i].slot != kNone; i = (i + 1) & mask) {
+          const Entry& e = table_[i];
+          const std::uint32_t q = e.slot;
+          if (e.x != x || e.y != y || q == p || !overlap(a, e.fat) || looksFirst(q)) continue;
+          // Boxes that share several cells meet in the one holding the
+          // corner where both begin.
+          if (cellOf(std::max(a.minX, e.fat.minX)) != x || cellOf(std::max(a.minY, e.fat.minY)) != y) continue;
           consider(p, q);
         }
     for (std::uint32_t q : largeSlots_)
-      if (!(proxies_[q].queried && q < p)) consider(p, q);
+      if (!looksFirst(q) && overlap(a, proxies_[q].fat)) consider(p, q);
   }
 }
 
 void ContactSystem::consider(std::uint32_t p, std::uint32_t q) {
-  const Box& a = proxies_[p].fat;
-  const Box& b = proxies_[q].fat;
-  if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
-  if (slots_[p].object == slots_[q].object) return;
-  addCandidate(std::min(p, q), std::max(p, q));
+  if (objects_[p] != objects_[q])
+    found_.push_back(std::uint64_t{std::min(p, q)} << keyBits_ | std::max(p, q));
 }
 
-void ContactSystem::addCandidate(std::uint32_t lo, std::uint32_t hi) {
-  Slot& s = slots_[lo];
-  std::uint32_t k = 0;
-  while (k < s.candCount && cands_[s.candBegin + k].other < hi) ++k;
-  if (k < s.candCount && cands_[s.candBegin + k].other == hi) return;
-  if (s.candCount == s.candRoom) {
-    // The list moves to the end with twice the room; the room it leaves is
-    // taken back when half the array is such room.
-    const std::uint32_t room = std::max<std::uint32_t>(4, s.candRoom * 2);
-    if (cands_.size() + room > cands_.capacity() && abandonedRoom_ * 2 > cands_.size()) compactCandidates();
-    const auto begin = static_cast<std::uint32_t>(cands_.size());
-    cands_.resize(cands_.size() + room);
-    std::copy_n(cands_.begin() + s.candBegin, s.candCount, cands_.begin() + begin);
-    abandonedRoom_ += s.candRoom;
-    s.candBegin = begin;
-    s.candRoom = room;
+// A radix sort, a byte a pass, of as many bytes as the keys use: linear in
+// what the looks found.
+void ContactSystem::sortFound() {
+  keepRoom(found_);
+  keepRoom(foundSpare_);
+  foundSpare_.resize(found_.size());
+  for (unsigned shift = 0; shift < 2 * keyBits_; shift += 8) {
+    std::size_t at[257] = {};
+    for (std::uint64_t k : found_) ++at[((k >> shift) & 255) + 1];
+    for (int d = 0; d < 256; ++d) at[d + 1] += at[d];
+    for (std::uint64_t k : found_) foundSpare_[at[(k >> shift) & 255]++] = k;
+    found_.swap(foundSpare_);
   }
-  Candidate* list = &cands_[s.candBegin];
-  std::copy_backward(list + k, list + s.candCount, list + s.candCount + 1);
-  list[k] = {hi, 0, 0, 1};
-  ++s.candCount;
+  found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
 }
 
-void ContactSystem::compactCandidates() {
-  spareCands_.clear();
-  for (Slot& s : slots_) {
-    const auto begin = static_cast<std::uint32_t>(spareCands_.size());
-    spareCands_.insert(spareCands_.end(), cands_.begin() + s.candBegin, cands_.begin() + s.candBegin + s.candCount);
-    spareCands_.resize(begin + s.candRoom);
-    s.candBegin = begin;
-  }
-  cands_.swap(spareCands_);
-  abandonedRoom_ = 0;
-}
-
-// Tests the candidates of colliders that moved and sorts the pairs into this
-// step's events. Lists are walked by creation order, so each event list comes
-// out in the fixed order.
+// Tests the candidates, with the new ones merged in, and sorts the pairs
+// into this step's events: in creation order, as the candidates are.
 void ContactSystem::updateCandidates() {
   for (auto& kind : events_)
     for (auto& list : kind) list.clear();
-  contacts_ = 0;
-  for (std::uint32_t p = 0; p < slots_.size(); ++p) {
-    Slot& s = slots_[p];
-    if (s.candCount == 0) continue;
-    const Proxy& P = proxies_[p];
-    Candidate* list = &cands_[s.candBegin];
-    std::uint32_t kept = 0;
-    for (std::uint32_t k = 0; k < s.candCount; ++k) {
-      Candidate c = list[k];
-      const Proxy& Q = proxies_[c.other];
-      bool keep = P.live && Q.live;
-      bool now = false;
-      if (keep) {
-        if (P.moved || Q.moved || c.fresh) {
-          keep = !(P.fat.minX > Q.fat.maxX || Q.fat.minX > P.fat.maxX || P.fat.minY > Q.fat.maxY ||
-                   Q.fat.minY > P.fat.maxY);
-          now = keep && touches(P.shape, Q.shape);
-        } else {
-          now = c.touching;
-        }
-      }
-      const bool trigger = P.trigger || Q.trigger;
-      if (c.touching && !now) events_[c.trigger][End].push_back({p, c.other});
-      else if (now) events_[trigger][c.touching ? Stay : Begin].push_back({p, c.other});
-      if (!keep) continue;
-      c.touching = now;
-      c.trigger = trigger;
-      c.fresh = 0;
-      list[kept++] = c;
-      contacts_ += now;
+  const std::uint8_t* flags = flags_.data();
+  const Proxy* proxies = proxies_.data();
+  merged_.resize(cands_.size() + found_.size());
+  Candidate* out = merged_.data();
+  std::size_t kept = 0, touching = 0, unheard[2] = {0, 0};
+  const Candidate* in = cands_.data();
+  const std::size_t count = cands_.size();
+  const std::uint64_t bMask = (std::uint64_t{1} << keyBits_) - 1;
+  std::size_t i = 0, next = 0;  // in cands_, in found_
+  std::uint64_t nextKey = next < found_.size() ? found_[next] : ~std::uint64_t{0};
+  while (i < count || next < found_.size()) {
+    Candidate c;
+    bool found = false;
+    if (i < count && (std::uint64_t{in[i].a} << keyBits_ | in[i].b) <= nextKey) {
+      c = in[i++];
+      if ((std::uint64_t{c.a} << keyBits_ | c.b) == nextKey)  // a candidate already
+        nextKey = ++next < found_.size() ? found_[next] : ~std::uint64_t{0};
+    } else {
+      c = {static_cast<std::uint32_t>(nextKey >> keyBits_), static_cast<std::uint32_t>(nextKey & bMask), 0, 0, 0};
+      found = true;
+      nextKey = ++next < found_.size() ? found_[next] : ~std::uint64_t{0};
     }
-    s.candCount = kept;
+    const std::uint8_t both = flags[c.a] & flags[c.b], either = flags[c.a] | flags[c.b];
+    const std::uint8_t trigger = either & kTrigger ? 1 : 0;
+    bool keep = both & kLive;
+    bool now = keep && c.touching;
+    if (keep && (either & kMoved || found)) {
+      keep = overlap(proxies[c.a].fat, proxies[c.b].fat);
+      now = keep && touches(proxies[c.a].shape, proxies[c.b].shape);
+    }
+    if (c.touching && !now) events_[c.trigger][End].push_back({c.a, c.b});
+    else if (now && !c.touching) events_[trigger][Begin].push_back({c.a, c.b});
+    else if (now && both & kSilent) ++unheard[trigger];
+    else if (now) events_[trigger][Stay].push_back({c.a, c.b});
+    if (!keep) continue;
+    c.began = now && !c.touching;
+    c.touching = now;
+    c.trigger = trigger;
+    out[kept++] = c;
+    touching += now;
   }
+  merged_.resize(kept);
+  cands_.swap(merged_);
+  contacts_ = touching;
+  unheardStays_[0] = unheard[0];
+  unheardStays_[1] = unheard[1];
+  keepRoom(cands_);
+  keepRoom(merged_);
+  for (auto& kind : events_)
+    for (auto& list : kind) keepRoom(list);
 }
 
 void ContactSystem::deliverEvents() {
   handlersRan_ = false;
   for (bool trigger : {false, true}) {
-    deliver(events_[trigger][End], End, trigger);
-    deliver(events_[trigger][Begin], Begin, trigger);
-    deliver(events_[trigger][Stay], Stay, trigger);
+    for (Phase phase : {End, Begin})
+      for (const Event& e : events_[trigger][phase]) deliverPair(e.a, e.b, phase, trigger);
+    deliverStays(trigger);
   }
 }
 
-void ContactSystem::deliver(const std::vector<Event>& events, Phase phase, bool trigger) {
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const Event e = events[i];
-    deliverOne(e.a, e.b, phase, trigger);
-    deliverOne(e.b, e.a, phase, trigger);
+// Continues between colliders whose objects have no behaviour were only
+// counted. Once a handler has run it may have given one a behaviour: from
+// there on, the continues come from the candidate lists, all of them.
+void ContactSystem::deliverStays(bool trigger) {
+  const std::vector<Event>& heard = events_[trigger][Stay];
+  auto mayBeHeard = [&] { return handlersRan_ && unheardStays_[trigger] > 0; };
+  std::size_t i = 0;
+  for (; i < heard.size() && !mayBeHeard(); ++i) deliverPair(heard[i].a, heard[i].b, Stay, trigger);
+  if (!mayBeHeard()) return;
+  // Walk on after the last pair told.
+  auto from = cands_.begin();
+  if (i)
+    from = std::upper_bound(cands_.begin(), cands_.end(), heard[i - 1], [](const Event& e, const Candidate& c) {
+      return e.a != c.a ? e.a < c.a : e.b < c.b;
+    });
+  for (std::size_t k = static_cast<std::size_t>(from - cands_.begin()); k < cands_.size(); ++k) {
+    const Candidate c = cands_[k];
+    if (c.touching && !c.began && (c.trigger != 0) == trigger) deliverPair(c.a, c.b, Stay, trigger);
   }
+}
+
+void ContactSystem::deliverPair(std::uint32_t a, std::uint32_t b, Phase phase, bool trigger) {
+  deliverOne(a, b, phase, trigger);
+  deliverOne(b, a, phase, trigger);
 }
 
 const std::vector<Behaviour*>& ContactSystem::listenersOf(std::uint32_t slot) {
-  Slot& s = slots_[slot];
-  const auto& components = s.object->components();
-  if (s.listenersAge != listenersAge_ || s.listenersFrom != components.size()) {
-    s.listeners.clear();
-    for (const auto& c : components)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) s.listeners.push_back(b);
-    s.listenersFrom = components.size();
-    s.listenersAge = listenersAge_;
+  Listeners& l = listeners_[slot];
+  if (l.age != listenersAge_) {
+    l.list.clear();
+    for (const auto& c : objects_[slot]->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) l.list.push_back(b);
+    l.age = listenersAge_;
+    if (l.list.empty() && silentAge_ == listenersAge_) flags_[slot] |= kSilent;
   }
-  return s.listeners;
+  return l.list;
 }
 
 void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase phase, bool trigger) {
   // Until a handler runs, objects are as the step found them.
-  if (!handlersRan_ && slots_[own].silent) return;
-  GameObject& self = *slots_[own].object;
+  if (!handlersRan_ && flags_[own] & kSilent) return;
+  GameObject& self = *objects_[own];
   if (self.destroyed() || !self.activeInHierarchy()) return;
   // Handlers may add components, and colliders; the ones there now hear it.
   const std::size_t count = listenersOf(own).size();
   if (count == 0) return;
-  const Contact c{*slots_[other].object, proxies_[other].shape.kind, *colliders_[other], *colliders_[own]};
+  const Contact c{*objects_[other], proxies_[other].shape.kind, *colliders_[other], *colliders_[own]};
   for (std::size_t k = 0; k < count; ++k) {
-    Behaviour* b = slots_[own].listeners[k];
+    Behaviour* b = listeners_[own].list[k];
     if (!b->isLive()) continue;
     handlersRan_ = true;
     switch (phase) {
@@ -391,22 +432,14 @@ void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase pha
 
 template <class Leaving>
 void ContactSystem::dropCandidates(Leaving isLeaving, std::vector<Event>* solidEnds, std::vector<Event>* triggerEnds) {
-  for (std::uint32_t p = 0; p < slots_.size(); ++p) {
-    Slot& s = slots_[p];
-    const bool pLeaves = isLeaving(p);
-    std::uint32_t kept = 0;
-    for (std::uint32_t k = 0; k < s.candCount; ++k) {
-      const Candidate c = cands_[s.candBegin + k];
-      if (!pLeaves && !isLeaving(c.other)) {
-        cands_[s.candBegin + kept++] = c;
-        continue;
-      }
-      if (!c.touching) continue;
+  std::erase_if(cands_, [&](const Candidate& c) {
+    if (!isLeaving(c.a) && !isLeaving(c.b)) return false;
+    if (c.touching) {
       --contacts_;
-      if (auto* ends = c.trigger ? triggerEnds : solidEnds) ends->push_back({p, c.other});
+      if (auto* ends = c.trigger ? triggerEnds : solidEnds) ends->push_back({c.a, c.b});
     }
-    s.candCount = kept;
-  }
+    return true;
+  });
 }
 
 void ContactSystem::endContactsOfLeaving() {
@@ -416,8 +449,8 @@ void ContactSystem::endContactsOfLeaving() {
   trigger.clear();
   dropCandidates([this](std::uint32_t i) { return leaving(colliders_[i]); }, &solid, &trigger);
   handlersRan_ = true;  // the world has run since the step
-  deliver(solid, End, false);
-  deliver(trigger, End, true);
+  for (const Event& e : solid) deliverPair(e.a, e.b, End, false);
+  for (const Event& e : trigger) deliverPair(e.a, e.b, End, true);
 }
 
 void ContactSystem::forgetLeaving() {
@@ -431,24 +464,25 @@ void ContactSystem::forgetLeaving() {
   if (kept == colliders_.size()) return;
   dropCandidates([&remap](std::uint32_t i) { return remap[i] == kNone; }, nullptr, nullptr);
   for (std::uint32_t i = 0; i < colliders_.size(); ++i)
-    if (remap[i] == kNone) {
-      if (slots_[i].inGrid) unbin(i);
-      abandonedRoom_ += slots_[i].candRoom;
-    }
-  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
-    const std::uint32_t to = remap[i];
-    if (to == kNone || to == i) continue;
-    colliders_[to] = colliders_[i];
-    proxies_[to] = proxies_[i];
-    slots_[to] = std::move(slots_[i]);
+    if (remap[i] == kNone && flags_[i] & kInGrid) unbin(i);
+  auto squeeze = [&](auto& v) {
+    for (std::uint32_t i = 0; i < remap.size(); ++i)
+      if (remap[i] != kNone && remap[i] != i) v[remap[i]] = std::move(v[i]);
+    v.resize(kept);
+  };
+  squeeze(colliders_);
+  squeeze(objects_);
+  squeeze(extents_);
+  squeeze(flags_);
+  squeeze(proxies_);
+  squeeze(cells_);
+  squeeze(listeners_);
+  for (Candidate& c : cands_) {
+    c.a = remap[c.a];
+    c.b = remap[c.b];
   }
-  colliders_.resize(kept);
-  proxies_.resize(kept);
-  slots_.resize(kept);
-  for (Slot& s : slots_)
-    for (std::uint32_t k = 0; k < s.candCount; ++k) cands_[s.candBegin + k].other = remap[cands_[s.candBegin + k].other];
-  for (Node& n : nodes_)
-    if (n.slot != kNone) n.slot = remap[n.slot];
+  for (Entry& e : table_)
+    if (e.slot != kNone) e.slot = remap[e.slot];
   for (std::uint32_t& q : largeSlots_) q = remap[q];
 }
 

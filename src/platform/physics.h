@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,21 +19,41 @@ struct Footprint {
   friend bool operator==(const Footprint&, const Footprint&) = default;
 };
 Footprint footprintOf(const Collider& c);
-// Two footprints overlap when they share a point: touching edges count.
-bool touches(const Footprint& a, const Footprint& b);
+
+// Two footprints overlap when they share a point: touching edges count,
+// whatever the rounding.
+inline bool touches(const Footprint& a, const Footprint& b) {
+  constexpr float kTouch = 1e-4f;
+  const float dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
+  if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box)
+    return dx <= a.hx + b.hx + kTouch && dy <= a.hy + b.hy + kTouch;
+  if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
+    const float r = a.hx + b.hx + kTouch;
+    return dx * dx + dy * dy <= r * r;
+  }
+  const Footprint& box = a.kind == ShapeKind::Box ? a : b;
+  const Footprint& ball = a.kind == ShapeKind::Box ? b : a;
+  // Distance from the circle's centre to the nearest point of the box.
+  const float ex = std::max(0.0f, dx - box.hx), ey = std::max(0.0f, dy - box.hy);
+  const float r = ball.hx + kTouch;
+  return ex * ex + ey * ey <= r * r;
+}
 
 // Finds which collider pairs touch and tells both sides when a contact begins,
 // continues and ends.
 //
-// Each live collider keeps a fat box, its own box grown by a margin, binned in
-// a spatial hash. Pairs whose fat boxes overlap are candidates; a step tests
-// only the candidates of colliders that moved, and looks for new candidates
-// only around colliders that left their fat box, so the colliders that stand
-// still cost one look each. Candidates are kept per collider, by creation
-// order, which is the order the events go out in.
+// Each live collider keeps a fat box, its own box grown by a margin and
+// stretched the way it last moved, binned in a spatial hash of cells. Pairs whose fat
+// boxes overlap are candidates. A step tests only the candidates of colliders
+// that moved, and looks for new candidates only around colliders that left
+// their fat box, so a collider that stands still costs one look. Candidates
+// are kept in one array by the creation order of their colliders, the order
+// events go out in; a step merges the new ones in.
 class ContactSystem {
  public:
   void add(Collider* c);
+  // A behaviour joined some object: listener lists are looked at again.
+  void listenerAdded() { ++listenersAge_; }
   // Runs one step: computes contacts from the current positions and delivers
   // events in the fixed order (solid before trigger; ends, begins, continues).
   void step();
@@ -39,6 +61,7 @@ class ContactSystem {
   // object), telling the side that stays.
   void endContactsOfLeaving();
   // Forgets colliders about to be freed, and their contacts, without events.
+  // Runs before removed components are freed.
   void forgetLeaving();
   const std::vector<Collider*>& colliders() const { return colliders_; }
   std::size_t contactCount() const { return contacts_; }
@@ -46,61 +69,60 @@ class ContactSystem {
   // order their events go out within a kind (a created before b).
   template <class F>
   void forEachContact(F f) const {
-    for (std::uint32_t p = 0; p < slots_.size(); ++p)
-      for (std::uint32_t k = 0; k < slots_[p].candCount; ++k) {
-        const Candidate& c = cands_[slots_[p].candBegin + k];
-        if (c.touching) f(*colliders_[p], *colliders_[c.other], c.trigger != 0);
-      }
+    for (const Candidate& c : cands_)
+      if (c.touching) f(*colliders_[c.a], *colliders_[c.b], c.trigger != 0);
   }
 
  private:
   static constexpr std::uint32_t kNone = 0xffffffffu;
+  enum Flag : std::uint8_t {
+    kLive = 1,      // takes part in this step
+    kMoved = 2,     // its footprint changed since the last step, or it just came
+    kTrigger = 4,
+    kQueried = 8,   // its fat box changed: it looks for new candidates
+    kSilent = 16,   // its object has no behaviour (kept while no behaviour is added)
+    kInGrid = 32,   // binned in the hash, or in largeSlots_
+    kLarge = 64,    // too big to bin: kept in largeSlots_
+  };
+  struct Box {
+    float minX, minY, maxX, maxY;
+  };
+  // What the candidate tests read of a collider.
+  struct Proxy {
+    Footprint shape;  // at the last step
+    Box fat;
+  };
+  // Where a collider's size is read without a virtual call.
+  struct Extents {
+    const float* hx = nullptr;
+    const float* hy = nullptr;
+  };
   struct CellRange {
     std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     friend bool operator==(const CellRange&, const CellRange&) = default;
     std::int64_t count() const { return (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1); }
   };
-  struct Box {
-    float minX, minY, maxX, maxY;
-  };
-  // What the candidate test reads of a collider, packed together.
-  struct Proxy {
-    Footprint shape;
-    Box fat{};
-    bool live = false;
-    bool moved = false;
-    bool trigger = false;
-    bool queried = false;  // looks for new candidates this step
-  };
-  // The rest of what a collider's slot holds.
-  struct Slot {
-    GameObject* object = nullptr;
-    bool inGrid = false;
-    bool large = false;  // too big to bin: kept in largeSlots_ instead
-    bool silent = false;  // no listeners, as of the last look at the object
-    CellRange cells;
-    // Its candidate list in cands_: pairs with colliders created after it.
-    std::uint32_t candBegin = 0, candCount = 0, candRoom = 0;
-    // The object's behaviours in component order, and what they were built from.
-    std::vector<Behaviour*> listeners;
-    std::size_t listenersFrom = 0;
-    std::uint64_t listenersAge = 0;
-  };
   struct Candidate {
-    std::uint32_t other;  // slot of the collider created later
+    std::uint32_t a, b;  // slots, a created before b
     std::uint8_t touching;
     std::uint8_t trigger;
-    std::uint8_t fresh;   // found this step, not tested yet
+    std::uint8_t began;  // touching since this step
+  };
+  // The object's behaviours in component order, as of listenersAge_ = age.
+  struct Listeners {
+    std::vector<Behaviour*> list;
+    std::uint64_t age = 0;
   };
   struct Event {
     std::uint32_t a, b;
   };
   enum Phase { End, Begin, Stay };
-  // One spatial-hash entry: a cell a collider's fat box covers.
-  struct Node {
+  // A cell a collider's fat box covers, with the box, so that a look in the
+  // cell reads one place. Entries of a cell lie in one run of the table.
+  struct Entry {
     std::int32_t x, y;
-    std::uint32_t slot;
-    std::uint32_t next;
+    std::uint32_t slot;  // kNone: the entry is free
+    Box fat;
   };
 
   void updateProxies();
@@ -110,48 +132,62 @@ class ContactSystem {
   void deliverEvents();
 
   float margin() const;
-  Box fatBoxOf(const Footprint& f) const;
+  Box fatBoxOf(std::uint32_t slot, float dx, float dy) const;
   CellRange cellsOf(const Box& b) const;
   std::int32_t cellOf(float v) const;
+  std::size_t homeOf(std::int32_t x, std::int32_t y) const;
+  std::size_t entryOf(std::int32_t x, std::int32_t y, std::uint32_t slot) const;
+  void insertEntry(const Entry& e);
+  void eraseEntry(std::size_t at);
   void bin(std::uint32_t slot);
   void unbin(std::uint32_t slot);
   void rebuildGrid();
-  void growBuckets();
+  void growTable();
   void consider(std::uint32_t p, std::uint32_t q);
-  void addCandidate(std::uint32_t lo, std::uint32_t hi);
-  void compactCandidates();
-  void deliver(const std::vector<Event>& events, Phase phase, bool trigger);
+  void sortFound();
+  void deliverStays(bool trigger);
+  void deliverPair(std::uint32_t a, std::uint32_t b, Phase phase, bool trigger);
   void deliverOne(std::uint32_t own, std::uint32_t other, Phase phase, bool trigger);
   const std::vector<Behaviour*>& listenersOf(std::uint32_t slot);
   template <class Leaving>
   void dropCandidates(Leaving leaving, std::vector<Event>* solidEnds, std::vector<Event>* triggerEnds);
 
-  std::vector<Collider*> colliders_;  // creation order; a collider's index is its slot
+  // One entry per collider in creation order: a collider's index is its slot.
+  std::vector<Collider*> colliders_;
+  std::vector<GameObject*> objects_;
+  std::vector<Extents> extents_;
+  std::vector<std::uint8_t> flags_;
   std::vector<Proxy> proxies_;
-  std::vector<Slot> slots_;
+  std::vector<CellRange> cells_;  // the cells its fat box is binned in
+  std::vector<Listeners> listeners_;
 
-  // Spatial hash of the fat boxes of colliders that are not large.
-  float cell_ = 0;             // 0 until the first step with a live collider
-  float cellBuiltFor_ = 0;     // mean collider extent the cell size was chosen for
+  // Spatial hash of the fat boxes of colliders that are not large: open
+  // addressing, linear probing, at most half full.
+  float cell_ = 0;           // 0 until the first step with a live collider
+  float perCell_ = 0;        // 1 / cell_
+  float cellChosenFor_ = 0;  // mean collider extent the cell size was chosen for
   float meanExtent_ = 0;
-  std::vector<std::uint32_t> buckets_;
-  std::vector<Node> nodes_;
-  std::uint32_t freeNode_ = kNone;
-  std::size_t nodesInUse_ = 0;
+  std::vector<Entry> table_;
+  std::size_t tableUsed_ = 0;
   std::vector<std::uint32_t> largeSlots_;
 
-  std::vector<Candidate> cands_;
-  std::vector<Candidate> spareCands_;
-  std::size_t abandonedRoom_ = 0;
+  std::vector<Candidate> cands_;  // sorted by (a, b)
+  std::vector<Candidate> merged_;
   std::size_t contacts_ = 0;
 
   // Work lists of one step, kept to reuse their room.
   std::vector<std::uint32_t> refat_;
   std::vector<std::uint32_t> leftGrid_;
-  std::vector<Event> events_[2][3];  // [trigger][phase]
-  // Counts the times listener lists may have lost a component (each time
-  // removed components are about to be freed).
+  std::vector<float> stepX_, stepY_;  // how far each refattened collider went
+  // Pairs this step's looks found, as keys a << keyBits_ | b, sorted.
+  std::vector<std::uint64_t> found_, foundSpare_;
+  unsigned keyBits_ = 0;
+  std::vector<Event> events_[2][3];   // [trigger][phase]; continues nobody hears are only counted
+  std::size_t unheardStays_[2] = {0, 0};
+  // Changes whenever a listener list may have changed: a behaviour added, or
+  // removed components about to be freed.
   std::uint64_t listenersAge_ = 1;
+  std::uint64_t silentAge_ = 0;  // the age the kSilent flags hold for
   bool handlersRan_ = false;
 };
 

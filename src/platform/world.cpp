@@ -34,6 +34,7 @@ void World::registerComponent(Component& c) {
                                [](int o, const Behaviour* x) { return o < x->classInfo().order; });
     behaviours_.insert(at, b);
     pendingStart_.push_back(b);
+    contacts_.listenerAdded();
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     contacts_.add(col);
   } else if (auto* a = dynamic_cast<AudioSource*>(&c)) {

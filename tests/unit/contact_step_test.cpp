@@ -121,6 +121,8 @@ struct Mix {
   int frames;
 };
 
+void PrintTo(const Mix& m, std::ostream* os) { *os << m.name; }
+
 class Randomized : public ::testing::TestWithParam<Mix> {};
 
 TEST_P(Randomized, EveryStepHearsWhatThePairwiseRulesSay) {
@@ -163,7 +165,7 @@ TEST_P(Randomized, EveryStepHearsWhatThePairwiseRulesSay) {
     gf::GameObject* parent = !objects.empty() && u() < 0.15f ? w.resolve(objects[rng() % objects.size()]) : nullptr;
     auto& o = w.createObject("o", parent && !parent->destroyed() ? parent : nullptr);
     o.setPosition(place());
-    w.add<Listener>(o);
+    if (u() < 0.8f) w.add<Listener>(o);  // the others hear nothing
     addCollider(o, {});
     if (!mix.lattice && u() < 0.1f) addCollider(o, {pick(-0.5f, 0.5f), pick(-0.5f, 0.5f), 0});
     ref.track(o);
@@ -196,7 +198,9 @@ TEST_P(Randomized, EveryStepHearsWhatThePairwiseRulesSay) {
             else if (auto* s = o.get<gf::SphereCollider>()) s->radius = size();
             break;
           case 4: if (c) c->offset = {pick(-1, 1), pick(-1, 1), 0}; break;
-          case 5: o.get<Listener>()->setEnabled(!o.get<Listener>()->enabled()); break;
+          case 5:
+            if (auto* l = o.get<Listener>()) l->setEnabled(!l->enabled());
+            break;
         }
       }
       if (u() < mix.death) {
@@ -246,12 +250,22 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-// On its first contact with `target`, does one thing to the object `subject`.
+// On its first contact begin (or continue) with `target`, does one thing to
+// the object `subject`.
 class Meddler : public gf::Behaviour {
  public:
   std::string target, action, subject;
+  bool onContinue = false;
   static void bind(gf::ClassBinder<Meddler>&) {}
   void onContactBegin(const gf::Contact& c) override {
+    if (!onContinue) meddle(c);
+  }
+  void onContactStay(const gf::Contact& c) override {
+    if (onContinue) meddle(c);
+  }
+
+ private:
+  void meddle(const gf::Contact& c) {
     if (done_ || c.other.name() != target) return;
     done_ = true;
     gf::World& w = c.other.world();
@@ -270,37 +284,40 @@ class Meddler : public gf::Behaviour {
       copy->get<Probe>()->label = "Copy";
     }
   }
-
- private:
   bool done_ = false;
 };
 GF_REGISTER(Meddler, "Meddler");
 
 struct Meddling {
+  const char* name;
   const char* action;
   const char* subject;
+  bool onContinue;
   std::vector<std::string> first, second;  // contact events of two frames
 };
 
+void PrintTo(const Meddling& m, std::ostream* os) { *os << m.name; }
+
 class HandlersChangeTheWorld : public ::testing::TestWithParam<Meddling> {};
 
-// Boxes A, B, C, D in a row, each touching its neighbours (A and C by their
-// edges); D has no behaviour, E stands far off. A's first begin with B does
-// the case's thing, while the step's events are going out.
+// Boxes A, B, C, D, F in a row, each touching its neighbours (A and C by
+// their edges); D and F have no behaviour, E stands far off. A's first begin
+// (or continue) with B does the case's thing while the step's events go out.
 TEST_P(HandlersChangeTheWorld, LaterEventsOfTheStepSeeTheChange) {
   const Meddling& m = GetParam();
   TestWorld t;
   gf::World& w = t.w();
-  for (auto [name, x] : {std::pair{"A", 0.0f}, {"B", 0.5f}, {"C", 1.0f}, {"D", 1.4f}, {"E", 50.0f}}) {
+  for (auto [name, x] : {std::pair{"A", 0.0f}, {"B", 0.5f}, {"C", 1.0f}, {"D", 1.4f}, {"E", 50.0f}, {"F", 1.8f}}) {
     auto& o = w.createObject(name);
     o.setPosition({x, 0, 0});
-    if (std::string(name) != "D") w.add<Probe>(o).label = name;
+    if (std::string(name) != "D" && std::string(name) != "F") w.add<Probe>(o).label = name;
     w.add<gf::BoxCollider>(o).half = {0.5f, 0.5f, 0};
   }
   auto& meddler = w.add<Meddler>(t.obj("A"));
   meddler.target = "B";
   meddler.action = m.action;
   meddler.subject = m.subject;
+  meddler.onContinue = m.onContinue;
   auto contactEvents = [] {
     std::vector<std::string> out;
     for (const auto& e : trace())
@@ -311,47 +328,56 @@ TEST_P(HandlersChangeTheWorld, LaterEventsOfTheStepSeeTheChange) {
     return out;
   };
   t.frames(1);
-  EXPECT_EQ(contactEvents(), m.first) << m.action;
+  EXPECT_EQ(contactEvents(), m.first) << m.name;
   t.frames(1);
-  EXPECT_EQ(contactEvents(), m.second) << m.action;
+  EXPECT_EQ(contactEvents(), m.second) << m.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Meddlings, HandlersChangeTheWorld,
     ::testing::Values(
-        Meddling{"nothing", "A",
+        Meddling{"nothing", "nothing", "A", false,
                  {"A begin B box", "B begin A box", "A begin C box", "C begin A box", "B begin C box", "C begin B box",
-                  "B begin D box", "C begin D box"},
-                 {"A stay B", "B stay A", "A stay C", "C stay A", "B stay C", "C stay B", "B stay D", "C stay D"}},
+                  "B begin D box", "C begin D box", "C begin F box"},
+                 {"A stay B", "B stay A", "A stay C", "C stay A", "B stay C", "C stay B", "B stay D", "C stay D",
+                  "C stay F"}},
         // C hears nothing more; the survivors hear its pairs end at the end of the frame.
-        Meddling{"destroy", "C",
+        Meddling{"destroy", "destroy", "C", false,
                  {"A begin B box", "B begin A box", "A begin C box", "B begin C box", "B begin D box", "A end C",
                   "B end C"},
                  {"A stay B", "B stay A", "B stay D"}},
         // C hears nothing more; its pairs end at the next step.
-        Meddling{"deactivate", "C",
+        Meddling{"deactivate", "deactivate", "C", false,
                  {"A begin B box", "B begin A box", "A begin C box", "B begin C box", "B begin D box"},
                  {"A end C", "B end C", "A stay B", "B stay A", "B stay D"}},
         // C's object is still active: it hears this step out, and its pairs end at the next.
-        Meddling{"disable", "C",
+        Meddling{"disable", "disable", "C", false,
                  {"A begin B box", "B begin A box", "A begin C box", "C begin A box", "B begin C box", "C begin B box",
-                  "B begin D box", "C begin D box"},
-                 {"A end C", "C end A", "B end C", "C end B", "C end D", "A stay B", "B stay A", "B stay D"}},
-        // A behaviour added to D hears D's later events of the same step.
-        Meddling{"listen", "D",
+                  "B begin D box", "C begin D box", "C begin F box"},
+                 {"A end C", "C end A", "B end C", "C end B", "C end D", "C end F", "A stay B", "B stay A",
+                  "B stay D"}},
+        // A behaviour added to D hears D's later events of the same step,
+        // even the pair with F, which no one would have heard.
+        Meddling{"listen", "listen", "D", false,
                  {"A begin B box", "B begin A box", "A begin C box", "C begin A box", "B begin C box", "C begin B box",
-                  "B begin D box", "D begin B box", "C begin D box", "D begin C box"},
+                  "B begin D box", "D begin B box", "C begin D box", "D begin C box", "C begin F box",
+                  "D begin F box"},
                  {"A stay B", "B stay A", "A stay C", "C stay A", "B stay C", "C stay B", "B stay D", "D stay B",
-                  "C stay D", "D stay C"}},
+                  "C stay D", "D stay C", "C stay F", "D stay F"}},
+        Meddling{"listen_while_continuing", "listen", "D", true,
+                 {"A begin B box", "B begin A box", "A begin C box", "C begin A box", "B begin C box", "C begin B box",
+                  "B begin D box", "C begin D box", "C begin F box"},
+                 {"A stay B", "B stay A", "A stay C", "C stay A", "B stay C", "C stay B", "B stay D", "D stay B",
+                  "C stay D", "D stay C", "C stay F", "D stay F"}},
         // A clone made on A takes part from the next step, its pairs after the
         // older ones of the same collider.
-        Meddling{"clone", "E",
+        Meddling{"clone", "clone", "E", false,
                  {"A begin B box", "B begin A box", "A begin C box", "C begin A box", "B begin C box", "C begin B box",
-                  "B begin D box", "C begin D box"},
+                  "B begin D box", "C begin D box", "C begin F box"},
                  {"A begin Copy box", "Copy begin A box", "B begin Copy box", "Copy begin B box", "C begin Copy box",
                   "Copy begin C box", "A stay B", "B stay A", "A stay C", "C stay A", "B stay C", "C stay B",
-                  "B stay D", "C stay D"}}),
-    [](const auto& param) { return std::string(param.param.action); });
+                  "B stay D", "C stay D", "C stay F"}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ContactStep, SceneLoadDropsPairsWithoutEvents) {
   TestWorld t("engine_contacts");
