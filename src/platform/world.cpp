@@ -21,6 +21,7 @@ GameObject* World::adopt(std::unique_ptr<GameObject> obj) {
   if (!o->prototype_) {
     o->inScene_ = true;
     order_.push_back(o);
+    tags_.adopted(*o);
   }
   for (auto& c : o->components_) registerComponent(*c);
   return o;
@@ -98,15 +99,20 @@ GameObject* World::findAny(std::string_view name) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (auto* o : order_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+  tags_.forEach(tag, [&](GameObject& o) {
+    if (!o.destroyed_) out.push_back(&o);
+    return true;
+  });
   return out;
 }
 
 GameObject* World::firstWithTag(std::string_view tag) const {
-  for (auto* o : order_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o;
-  return nullptr;
+  GameObject* first = nullptr;
+  tags_.forEach(tag, [&](GameObject& o) {
+    if (!o.destroyed_) first = &o;
+    return !first;
+  });
+  return first;
 }
 
 void World::collectSubtree(GameObject& obj, std::vector<GameObject*>& out) {
@@ -442,7 +448,10 @@ void World::freeDestroyed() {
                                           [](const std::unique_ptr<Component>& c) { return c->removed_; }),
                            o->components_.end());
   for (auto& o : owned_)
-    if (o->destroyed_) byId_.erase(o->id_);
+    if (o->destroyed_) {
+      byId_.erase(o->id_);
+      tags_.forget(*o);
+    }
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                owned_.end());

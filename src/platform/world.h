@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/tag_index.h"
 
 namespace gf {
 
@@ -130,6 +131,7 @@ class World {
   AnimLibrary anims_;
   SceneLibrary scenes_;
   ContactSystem contacts_;
+  TagIndex tags_;
   Input input_;
   Camera camera_;
 
