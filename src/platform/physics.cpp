@@ -24,11 +24,12 @@ bool overlap(const auto& a, const auto& b) {
   return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-// Keeps room for twice a work list's length, and for a few dozen, so that a
-// step like the last ones does not allocate.
+// Work lists get room for three times what a step can need at most when
+// they grow, so that a scene settling after its first steps, and then a
+// steady one, does not grow them again.
 template <class T>
-void keepRoom(std::vector<T>& v) {
-  if (2 * v.size() > v.capacity() || v.capacity() < 64) v.reserve(std::max<std::size_t>(64, 4 * v.size()));
+void reserveFor(std::vector<T>& v, std::size_t most) {
+  if (v.capacity() < most) v.reserve(3 * most);
 }
 }  // namespace
 
@@ -62,10 +63,14 @@ void ContactSystem::step() {
 // Reads every collider once: whether it takes part, where it is, whether it
 // left its fat box.
 void ContactSystem::updateProxies() {
-  refat_.clear();
-  stepX_.clear();
-  stepY_.clear();
-  leftGrid_.clear();
+  for (auto* list : {&refat_, &leftGrid_}) {
+    list->clear();
+    reserveFor(*list, colliders_.size());
+  }
+  for (auto* list : {&stepX_, &stepY_}) {
+    list->clear();
+    reserveFor(*list, colliders_.size());
+  }
   if (silentAge_ != listenersAge_) {
     for (std::uint8_t& f : flags_) f &= ~kSilent;
     silentAge_ = listenersAge_;
@@ -112,10 +117,7 @@ void ContactSystem::updateProxies() {
     ++live;
   }
   meanExtent_ = live ? static_cast<float>(extent / static_cast<double>(live)) : 0.0f;
-  keepRoom(refat_);
-  keepRoom(stepX_);
-  keepRoom(stepY_);
-  keepRoom(leftGrid_);
+  live_ = live;
 }
 
 float ContactSystem::margin() const { return kMarginPerCell * cell_ + 4e-4f; }
@@ -174,8 +176,8 @@ void ContactSystem::eraseEntry(std::size_t gap) {
   --tableUsed_;
 }
 
-void ContactSystem::growTable() {
-  std::vector<Entry> old(std::max<std::size_t>(1024, table_.size() * 2), Entry{0, 0, kNone, {}});
+void ContactSystem::growTable(std::size_t size) {
+  std::vector<Entry> old(std::max<std::size_t>(1024, size), Entry{0, 0, kNone, {}});
   old.swap(table_);
   tableUsed_ = 0;
   for (const Entry& e : old)
@@ -184,6 +186,9 @@ void ContactSystem::growTable() {
 
 void ContactSystem::updateGrid() {
   for (std::uint32_t i : leftGrid_) unbin(i);
+  // The table is sized by the colliders, not by the cells they cover now,
+  // so that a steady scene never grows it.
+  if (table_.size() < 4 * live_) growTable(std::bit_ceil(8 * live_));
   const bool resize = cell_ == 0 ? !refat_.empty()
                                   : meanExtent_ > 2 * cellChosenFor_ || meanExtent_ < 0.5f * cellChosenFor_;
   if (resize) {
@@ -225,7 +230,7 @@ void ContactSystem::bin(std::uint32_t slot) {
   }
   for (std::int32_t x = r.x0; x <= r.x1; ++x)
     for (std::int32_t y = r.y0; y <= r.y1; ++y) {
-      if (10 * (tableUsed_ + 1) > 7 * table_.size()) growTable();
+      if (2 * (tableUsed_ + 1) > table_.size()) growTable(2 * table_.size());
       insertEntry({x, y, slot, proxies_[slot].fat});
     }
 }
@@ -256,6 +261,7 @@ void ContactSystem::rebuildGrid() {
 // those looks in the cells its new box covers.
 void ContactSystem::findNewCandidates() {
   found_.clear();
+  reserveFor(found_, live_);  // looks find a few pairs each, and few colliders look
   keyBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(colliders_.size())));
   for (std::uint32_t p : refat_) {
     const CellRange& r = cells_[p];
@@ -292,8 +298,7 @@ void ContactSystem::consider(std::uint32_t p, std::uint32_t q) {
 // A radix sort, a byte a pass, of as many bytes as the keys use: linear in
 // what the looks found.
 void ContactSystem::sortFound() {
-  keepRoom(found_);
-  keepRoom(foundSpare_);
+  reserveFor(foundSpare_, live_);
   foundSpare_.resize(found_.size());
   for (unsigned shift = 0; shift < 2 * keyBits_; shift += 8) {
     std::size_t at[257] = {};
@@ -308,8 +313,10 @@ void ContactSystem::sortFound() {
 // Tests the candidates, with the new ones merged in, and sorts the pairs
 // into this step's events: in creation order, as the candidates are.
 void ContactSystem::updateCandidates() {
-  for (auto& kind : events_)
-    for (auto& list : kind) list.clear();
+  // Each candidate gives at most one event.
+  events_.clear();
+  reserveFor(events_, cands_.size() + found_.size());
+  reserveFor(merged_, cands_.size() + found_.size());
   const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
   merged_.resize(cands_.size() + found_.size());
@@ -340,10 +347,10 @@ void ContactSystem::updateCandidates() {
       keep = overlap(proxies[c.a].fat, proxies[c.b].fat);
       now = keep && touches(proxies[c.a].shape, proxies[c.b].shape);
     }
-    if (c.touching && !now) events_[c.trigger][End].push_back({c.a, c.b});
-    else if (now && !c.touching) events_[trigger][Begin].push_back({c.a, c.b});
+    if (c.touching && !now) events_.push_back({c.a, c.b, c.trigger, End});
+    else if (now && !c.touching) events_.push_back({c.a, c.b, trigger, Begin});
     else if (now && both & kSilent) ++unheard[trigger];
-    else if (now) events_[trigger][Stay].push_back({c.a, c.b});
+    else if (now) events_.push_back({c.a, c.b, trigger, Stay});
     if (!keep) continue;
     c.began = now && !c.touching;
     c.touching = now;
@@ -356,17 +363,14 @@ void ContactSystem::updateCandidates() {
   contacts_ = touching;
   unheardStays_[0] = unheard[0];
   unheardStays_[1] = unheard[1];
-  keepRoom(cands_);
-  keepRoom(merged_);
-  for (auto& kind : events_)
-    for (auto& list : kind) keepRoom(list);
 }
 
 void ContactSystem::deliverEvents() {
   handlersRan_ = false;
   for (bool trigger : {false, true}) {
     for (Phase phase : {End, Begin})
-      for (const Event& e : events_[trigger][phase]) deliverPair(e.a, e.b, phase, trigger);
+      for (const Event& e : events_)
+        if (e.trigger == trigger && e.phase == phase) deliverPair(e.a, e.b, phase, trigger);
     deliverStays(trigger);
   }
 }
@@ -375,15 +379,19 @@ void ContactSystem::deliverEvents() {
 // counted. Once a handler has run it may have given one a behaviour: from
 // there on, the continues come from the candidate lists, all of them.
 void ContactSystem::deliverStays(bool trigger) {
-  const std::vector<Event>& heard = events_[trigger][Stay];
   auto mayBeHeard = [&] { return handlersRan_ && unheardStays_[trigger] > 0; };
-  std::size_t i = 0;
-  for (; i < heard.size() && !mayBeHeard(); ++i) deliverPair(heard[i].a, heard[i].b, Stay, trigger);
+  const Event* told = nullptr;
+  for (std::size_t i = 0; i < events_.size() && !mayBeHeard(); ++i) {
+    const Event& e = events_[i];
+    if (e.trigger != trigger || e.phase != Stay) continue;
+    deliverPair(e.a, e.b, Stay, trigger);
+    told = &e;
+  }
   if (!mayBeHeard()) return;
   // Walk on after the last pair told.
   auto from = cands_.begin();
-  if (i)
-    from = std::upper_bound(cands_.begin(), cands_.end(), heard[i - 1], [](const Event& e, const Candidate& c) {
+  if (told)
+    from = std::upper_bound(cands_.begin(), cands_.end(), *told, [](const Event& e, const Candidate& c) {
       return e.a != c.a ? e.a < c.a : e.b < c.b;
     });
   for (std::size_t k = static_cast<std::size_t>(from - cands_.begin()); k < cands_.size(); ++k) {
@@ -431,26 +439,24 @@ void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase pha
 }
 
 template <class Leaving>
-void ContactSystem::dropCandidates(Leaving isLeaving, std::vector<Event>* solidEnds, std::vector<Event>* triggerEnds) {
+void ContactSystem::dropCandidates(Leaving isLeaving, bool tell) {
   std::erase_if(cands_, [&](const Candidate& c) {
     if (!isLeaving(c.a) && !isLeaving(c.b)) return false;
     if (c.touching) {
       --contacts_;
-      if (auto* ends = c.trigger ? triggerEnds : solidEnds) ends->push_back({c.a, c.b});
+      if (tell) events_.push_back({c.a, c.b, c.trigger, End});
     }
     return true;
   });
 }
 
 void ContactSystem::endContactsOfLeaving() {
-  auto& solid = events_[0][End];
-  auto& trigger = events_[1][End];
-  solid.clear();
-  trigger.clear();
-  dropCandidates([this](std::uint32_t i) { return leaving(colliders_[i]); }, &solid, &trigger);
+  events_.clear();
+  dropCandidates([this](std::uint32_t i) { return leaving(colliders_[i]); }, true);
   handlersRan_ = true;  // the world has run since the step
-  for (const Event& e : solid) deliverPair(e.a, e.b, End, false);
-  for (const Event& e : trigger) deliverPair(e.a, e.b, End, true);
+  for (bool trigger : {false, true})
+    for (const Event& e : events_)
+      if (e.trigger == trigger) deliverPair(e.a, e.b, End, trigger);
 }
 
 void ContactSystem::forgetLeaving() {
@@ -462,7 +468,7 @@ void ContactSystem::forgetLeaving() {
   for (std::uint32_t i = 0; i < colliders_.size(); ++i)
     if (!leaving(colliders_[i])) remap[i] = kept++;
   if (kept == colliders_.size()) return;
-  dropCandidates([&remap](std::uint32_t i) { return remap[i] == kNone; }, nullptr, nullptr);
+  dropCandidates([&remap](std::uint32_t i) { return remap[i] == kNone; }, false);
   for (std::uint32_t i = 0; i < colliders_.size(); ++i)
     if (remap[i] == kNone && flags_[i] & kInGrid) unbin(i);
   auto squeeze = [&](auto& v) {

@@ -113,10 +113,12 @@ class ContactSystem {
     std::vector<Behaviour*> list;
     std::uint64_t age = 0;
   };
+  enum Phase : std::uint8_t { End, Begin, Stay };
   struct Event {
     std::uint32_t a, b;
+    std::uint8_t trigger;
+    Phase phase;
   };
-  enum Phase { End, Begin, Stay };
   // A cell a collider's fat box covers, with the box, so that a look in the
   // cell reads one place. Entries of a cell lie in one run of the table.
   struct Entry {
@@ -142,7 +144,7 @@ class ContactSystem {
   void bin(std::uint32_t slot);
   void unbin(std::uint32_t slot);
   void rebuildGrid();
-  void growTable();
+  void growTable(std::size_t size);
   void consider(std::uint32_t p, std::uint32_t q);
   void sortFound();
   void deliverStays(bool trigger);
@@ -150,7 +152,7 @@ class ContactSystem {
   void deliverOne(std::uint32_t own, std::uint32_t other, Phase phase, bool trigger);
   const std::vector<Behaviour*>& listenersOf(std::uint32_t slot);
   template <class Leaving>
-  void dropCandidates(Leaving leaving, std::vector<Event>* solidEnds, std::vector<Event>* triggerEnds);
+  void dropCandidates(Leaving leaving, bool tell);
 
   // One entry per collider in creation order: a collider's index is its slot.
   std::vector<Collider*> colliders_;
@@ -167,6 +169,7 @@ class ContactSystem {
   float perCell_ = 0;        // 1 / cell_
   float cellChosenFor_ = 0;  // mean collider extent the cell size was chosen for
   float meanExtent_ = 0;
+  std::size_t live_ = 0;  // live colliders at this step
   std::vector<Entry> table_;
   std::size_t tableUsed_ = 0;
   std::vector<std::uint32_t> largeSlots_;
@@ -182,7 +185,7 @@ class ContactSystem {
   // Pairs this step's looks found, as keys a << keyBits_ | b, sorted.
   std::vector<std::uint64_t> found_, foundSpare_;
   unsigned keyBits_ = 0;
-  std::vector<Event> events_[2][3];   // [trigger][phase]; continues nobody hears are only counted
+  std::vector<Event> events_;  // in creation order; continues nobody hears are only counted
   std::size_t unheardStays_[2] = {0, 0};
   // Changes whenever a listener list may have changed: a behaviour added, or
   // removed components about to be freed.
