@@ -43,12 +43,12 @@ inline bool touches(const Footprint& a, const Footprint& b) {
 // continues and ends.
 //
 // Each live collider keeps a fat box, its own box grown by a margin and
-// stretched the way it last moved, binned in a spatial hash of cells. Pairs whose fat
-// boxes overlap are candidates. A step tests only the candidates of colliders
-// that moved, and looks for new candidates only around colliders that left
-// their fat box, so a collider that stands still costs one look. Candidates
-// are kept in one array by the creation order of their colliders, the order
-// events go out in; a step merges the new ones in.
+// stretched the way it last moved, binned in a spatial hash of cells. Pairs
+// whose fat boxes overlap are candidates. A step tests only the candidates of
+// colliders that moved, and looks for new candidates only around colliders
+// that left their fat box, so a collider that stands still costs one look.
+// Candidates are kept in one array by the creation order of their colliders,
+// the order events go out in; a step merges the new ones in.
 class ContactSystem {
  public:
   void add(Collider* c);
