@@ -21,8 +21,8 @@ using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 b2AABB boxOf(const ColliderSet& set, std::size_t i) {
   b2AABB b;
-  b.lowerBound.Set(set.x(i) - set.spec(i).hx, set.y(i) - set.spec(i).hy);
-  b.upperBound.Set(set.x(i) + set.spec(i).hx, set.y(i) + set.spec(i).hy);
+  b.lowerBound.Set(set.x(i) - set.body(i).hx, set.y(i) - set.body(i).hy);
+  b.upperBound.Set(set.x(i) + set.body(i).hx, set.y(i) + set.body(i).hy);
   return b;
 }
 
@@ -98,7 +98,7 @@ void box2dContacts(benchmark::State& state, float movingShare) {
   world.SetContinuousPhysics(false);  // sensors have no time of impact
   std::vector<b2Body*> bodies;
   for (std::size_t i = 0; i < set.size(); ++i) {
-    const ColliderSet::Spec& s = set.spec(i);
+    const ColliderSet::Body& s = set.body(i);
     b2BodyDef def;
     def.type = b2_dynamicBody;  // only a pair with a dynamic body is tested
     def.position.Set(set.x(i), set.y(i));

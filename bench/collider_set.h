@@ -14,7 +14,7 @@ namespace gfbench {
 // back at the walls; a step is a 60th of a second.
 class ColliderSet {
  public:
-  struct Spec {
+  struct Body {
     bool circle;
     float hx, hy;  // a circle's radius in both
     bool trigger;
@@ -23,8 +23,8 @@ class ColliderSet {
   static constexpr float kDt = 1.0f / 60.0f;
 
   ColliderSet(int count, float movingShare);
-  std::size_t size() const { return specs_.size(); }
-  const Spec& spec(std::size_t i) const { return specs_[i]; }
+  std::size_t size() const { return bodies_.size(); }
+  const Body& body(std::size_t i) const { return bodies_[i]; }
   float x(std::size_t i) const { return x_[i]; }
   float y(std::size_t i) const { return y_[i]; }
   float vx(std::size_t i) const { return vx_[i]; }
@@ -46,7 +46,7 @@ class ColliderSet {
 
  private:
   float side_ = 0;
-  std::vector<Spec> specs_;
+  std::vector<Body> bodies_;
   std::vector<float> x_, y_, px_, py_, vx_, vy_;
   std::vector<std::uint32_t> moving_, turned_;
 };

@@ -4,7 +4,7 @@ namespace gfbench {
 
 ContactScene::ContactScene(const ColliderSet& set) {
   for (std::uint32_t i = 0; i < set.size(); ++i) {
-    const ColliderSet::Spec& s = set.spec(i);
+    const ColliderSet::Body& s = set.body(i);
     gf::GameObject& o = world_.createObject("c" + std::to_string(i));
     o.setPosition({set.x(i), set.y(i), 0});
     gf::Collider* c;
