@@ -16,14 +16,38 @@ bool containsPoint(const Collider& c, float x, float y) {
 }
 
 void BoxCollider::bind(ClassBinder<BoxCollider>& b) {
-  GF_FIELD(b, trigger);
-  GF_FIELD(b, offset);
-  GF_FIELD(b, half);
+  b.field("trigger", &BoxCollider::trigger_);
+  b.field("offset", &BoxCollider::offset_);
+  b.field("half", &BoxCollider::half_);
 }
 void SphereCollider::bind(ClassBinder<SphereCollider>& b) {
-  GF_FIELD(b, trigger);
-  GF_FIELD(b, offset);
-  GF_FIELD(b, radius);
+  b.field("trigger", &SphereCollider::trigger_);
+  b.field("offset", &SphereCollider::offset_);
+  b.field("radius", &SphereCollider::radius_);
+}
+
+void Collider::setTrigger(bool on) {
+  if (on == trigger_) return;
+  trigger_ = on;
+  changed();
+}
+
+void Collider::setOffset(Vec3 o) {
+  if (o == offset_) return;
+  offset_ = o;
+  changed();
+}
+
+void BoxCollider::setHalf(Vec3 h) {
+  if (h == half_) return;
+  half_ = h;
+  changed();
+}
+
+void SphereCollider::setRadius(float r) {
+  if (r == radius_) return;
+  radius_ = r;
+  changed();
 }
 
 void Sprite::bind(ClassBinder<Sprite>& b) {
