@@ -37,7 +37,7 @@ class Collider : public Component {
   void changed();
   void enabledChanged() override { changed(); }
   void activationChanged(bool) override { changed(); }
-  void moved() override { changed(); }
+  void moved() override;
   void copied() override { contacts_ = nullptr; }
 
   bool trigger_ = false;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/behaviour.h"
 
@@ -12,8 +13,8 @@ namespace {
 // cell past its collider and four steps further the way it last moved, so a
 // collider walking straight leaves it every ten steps or so.
 constexpr float kCellPerExtent = 2.0f;
-constexpr float kMarginPerCell = 0.1f;
-constexpr float kStepsAhead = 4.0f;
+constexpr float kMarginPerCell = 0.05f;
+constexpr float kStepsAhead = 8.0f;
 // A fat box over more cells than this is not binned: it is tested against
 // every collider when it looks for candidates, and every look tests it.
 constexpr std::int64_t kLargeCells = 256;
@@ -22,13 +23,17 @@ constexpr float kCellLimit = 1 << 30;
 bool leaving(const Collider* c) { return c->removed() || c->object().destroyed(); }
 
 bool overlap(const auto& a, const auto& b) {
-  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+  return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
 }
+
+// Half extents of the bounding box: one of the sums adds zero.
+float halfX(const Reach& s) { return s.bx + s.r; }
+float halfY(const Reach& s) { return s.by + s.r; }
 
 // What a collider adds to the mean size the cells follow; nothing for one
 // whose size is not a number.
-double extentOf(const Footprint& f) {
-  const double e = 2.0 * std::max(f.hx, f.hy);
+double extentOf(const Reach& s) {
+  const double e = 2.0 * std::max(halfX(s), halfY(s));
   return std::isfinite(e) ? e : 0.0;
 }
 
@@ -50,7 +55,12 @@ void Collider::changed() {
   if (contacts_) contacts_->touch(*this);
 }
 
+void Collider::moved() {
+  if (contacts_) contacts_->moved(*this);
+}
+
 void ContactSystem::add(Collider* c) {
+  if (colliders_.size() >= kMaxColliders) throw std::length_error("more colliders than the contact step can hold");
   c->contacts_ = this;
   c->slot_ = static_cast<std::uint32_t>(colliders_.size());
   colliders_.push_back(c);
@@ -60,18 +70,30 @@ void ContactSystem::add(Collider* c) {
   else if (auto* ball = dynamic_cast<SphereCollider*>(c)) e = {&ball->radius(), &ball->radius()};
   extents_.push_back(e);
   flags_.push_back(0);
-  proxies_.push_back({{c->shape()}, {}});
+  proxies_.push_back({reachOf({c->shape()}), {}});
   cells_.emplace_back();
-  first_.push_back(kNone);
+  runs_.emplace_back();
   mark_.push_back(0);
+  places_.emplace_back();
   listeners_.emplace_back();
-  keyBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(colliders_.size())));
   touch(*c);
 }
 
 void ContactSystem::touch(const Collider& c) {
   const std::uint32_t i = c.slot_;
-  if (c.contacts_ != this || flags_[i] & kDirty) return;
+  if (c.contacts_ != this) return;
+  if (!(flags_[i] & kDirty)) dirty_.push_back(i);
+  flags_[i] |= kDirty | kRead;
+}
+
+// The object was written to just now: reading its place here is cheap, and
+// spares the step a visit.
+void ContactSystem::moved(const Collider& c) {
+  const std::uint32_t i = c.slot_;
+  const Vec3 at = c.object().position();
+  places_[i].x = at.x;
+  places_[i].y = at.y;
+  if (flags_[i] & kDirty) return;
   flags_[i] |= kDirty;
   dirty_.push_back(i);
 }
@@ -91,57 +113,13 @@ void ContactSystem::listenersChanged(const GameObject& o, bool added) {
     listeners_[i].current = false;
     flags_[i] &= ~kSilent;
     if (!added) return;  // a pair heard once may stay listed: delivery finds nobody
-    bool touching = false;
-    forEachPairOf(i, [&](std::uint32_t p) { touching = touching || pairs_[p].touching; });
-    if (!touching) return;
+    const Run& r = runs_[i];
+    if (std::none_of(links_.begin() + r.at, links_.begin() + r.at + r.count,
+                     [](Link l) { return (l & kLinkTouching) != 0; }))
+      return;
     heardStale_ = true;
     if (delivering_) silenceBroken_ = true;
   });
-}
-
-template <class F>
-void ContactSystem::forEachPairOf(std::uint32_t slot, F f) {
-  for (std::uint32_t p = first_[slot]; p != kNone;) {
-    const std::uint32_t next = pairs_[p].next[pairs_[p].a == slot ? 0 : 1];
-    f(p);  // may unlink p
-    p = next;
-  }
-}
-
-std::uint32_t ContactSystem::link(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t id = freePair_;
-  if (id != kNone) {
-    freePair_ = pairs_[id].next[0];
-  } else {
-    id = static_cast<std::uint32_t>(pairs_.size());
-    pairs_.emplace_back();
-  }
-  Pair& p = pairs_[id];
-  p = {a, b, {first_[a], first_[b]}, {kNone, kNone}, 0, 0, 0};
-  for (int side = 0; side < 2; ++side) {
-    const std::uint32_t slot = side ? b : a;
-    if (const std::uint32_t next = first_[slot]; next != kNone) pairs_[next].prev[pairs_[next].a == slot ? 0 : 1] = id;
-    first_[slot] = id;
-  }
-  return id;
-}
-
-void ContactSystem::unlink(std::uint32_t id) {
-  Pair& p = pairs_[id];
-  for (int side = 0; side < 2; ++side) {
-    const std::uint32_t slot = side ? p.b : p.a;
-    const std::uint32_t prev = p.prev[side], next = p.next[side];
-    if (prev != kNone) pairs_[prev].next[pairs_[prev].a == slot ? 0 : 1] = next;
-    else first_[slot] = next;
-    if (next != kNone) pairs_[next].prev[pairs_[next].a == slot ? 0 : 1] = prev;
-  }
-  p.a = kNone;
-  p.next[0] = freePair_;
-  freePair_ = id;
-}
-
-void ContactSystem::sortByKey(std::vector<std::uint32_t>& ids) const {
-  std::sort(ids.begin(), ids.end(), [this](std::uint32_t x, std::uint32_t y) { return before(pairs_[x], pairs_[y]); });
 }
 
 void ContactSystem::step() {
@@ -165,51 +143,62 @@ void ContactSystem::readChanges() {
   }
   const float m = margin();
   for (std::uint32_t i : dirty_) {
-    const std::uint8_t was = flags_[i] & ~kDirty;
-    const Collider& c = *colliders_[i];
-    const GameObject& o = *objects_[i];
+    const std::uint8_t was = flags_[i] & ~(kDirty | kRead);
     Proxy& p = proxies_[i];
-    if (!c.enabled() || c.removed() || o.destroyed() || !o.activeInHierarchy()) {
-      flags_[i] = was & ~kLive;
-      if (!(was & kLive)) continue;
-      extentSum_ -= extentOf(p.shape);
-      if (--live_ == 0) extentSum_ = 0;
-      if (was & kInGrid) leftGrid_.push_back(i);
-      flags_[i] |= kChanged;
-      changed_.push_back(i);
+    Place& at = places_[i];
+    Reach shape = p.shape;
+    std::uint8_t trigger = was & kTrigger;
+    if (flags_[i] & kRead) {
+      const Collider& c = *colliders_[i];
+      const GameObject& o = *objects_[i];
+      if (!c.enabled() || c.removed() || o.destroyed() || !o.activeInHierarchy()) {
+        flags_[i] = was & ~kLive;
+        if (!(was & kLive)) continue;
+        extentSum_ -= extentOf(p.shape);
+        if (--live_ == 0) extentSum_ = 0;
+        if (was & kInGrid) leftGrid_.push_back(i);
+        flags_[i] |= kChanged;
+        changed_.push_back(i);
+        continue;
+      }
+      const Vec3 pos = o.parent() ? o.position() : o.localPosition();
+      const Vec3 offset = c.offset();
+      at = {pos.x, pos.y, offset.x, offset.y};
+      // As footprintOf, without its virtual calls.
+      Footprint f;
+      f.kind = p.shape.box ? ShapeKind::Box : ShapeKind::Sphere;
+      const Extents& e = extents_[i];
+      f.hx = e.hx ? *e.hx : c.halfX();
+      f.hy = e.hy ? *e.hy : c.halfY();
+      shape = reachOf(f);
+      trigger = c.trigger() ? kTrigger : 0;
+    } else if (!(was & kLive)) {
+      flags_[i] = was;  // it moved while out of the contacts
       continue;
     }
-    // As footprintOf, without its virtual calls.
-    Footprint f;
-    f.kind = p.shape.kind;
-    const Vec3 at = o.parent() ? o.position() : o.localPosition();
-    const Vec3 offset = c.offset();
-    f.x = at.x + offset.x;
-    f.y = at.y + offset.y;
-    const Extents& e = extents_[i];
-    f.hx = e.hx ? *e.hx : c.halfX();
-    f.hy = e.hy ? *e.hy : c.halfY();
-    const std::uint8_t trigger = c.trigger() ? kTrigger : 0;
-    const bool moved = !(was & kLive) || !(f == p.shape);
+    shape.x = at.x + at.offsetX;
+    shape.y = at.y + at.offsetY;
+    const bool moved = !(was & kLive) || !(shape == p.shape);
     if (!moved && trigger == (was & kTrigger)) {
       flags_[i] = was;
       continue;
     }
     if (moved) {
       const Box& b = p.fat;
-      const bool inside = (was & kInGrid) && f.x - f.hx >= b.minX && f.x + f.hx <= b.maxX && f.y - f.hy >= b.minY &&
-                          f.y + f.hy <= b.maxY;
+      const float hx = halfX(shape), hy = halfY(shape);
+      const bool inside = (was & kInGrid) && shape.x - hx >= b.minX && shape.x + hx <= b.maxX &&
+                          shape.y - hy >= b.minY && shape.y + hy <= b.maxY;
       // A collider that shrank, or stopped, gets a fitting box again.
-      const bool tooBig = b.maxX - b.minX > 2 * f.hx + 8 * m || b.maxY - b.minY > 2 * f.hy + 8 * m;
+      const bool tooBig = b.maxX - b.minX > 2 * hx + 8 * m || b.maxY - b.minY > 2 * hy + 8 * m;
       if (!inside || tooBig) {
         refat_.push_back(i);
-        stepX_.push_back(was & kLive ? f.x - p.shape.x : 0);
-        stepY_.push_back(was & kLive ? f.y - p.shape.y : 0);
+        stepX_.push_back(was & kLive ? shape.x - p.shape.x : 0);
+        stepY_.push_back(was & kLive ? shape.y - p.shape.y : 0);
       }
       if (was & kLive) extentSum_ -= extentOf(p.shape);
       else ++live_;
-      extentSum_ += extentOf(f);
-      p.shape = f;
+      extentSum_ += extentOf(shape);
+      p.shape = shape;
     }
     flags_[i] = static_cast<std::uint8_t>((was & ~kTrigger) | kLive | kChanged | trigger);
     changed_.push_back(i);
@@ -220,13 +209,14 @@ void ContactSystem::readChanges() {
 float ContactSystem::margin() const { return kMarginPerCell * cell_ + 4e-4f; }
 
 ContactSystem::Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float dy) const {
-  const Footprint& f = proxies_[slot].shape;
+  const Reach& f = proxies_[slot].shape;
+  const float hx = halfX(f), hy = halfY(f);
   const float m = margin();
   // Ahead by a few steps, but not past a few margins: a jump is no walk.
   const float ax = std::clamp(kStepsAhead * dx, -3 * m, 3 * m);
   const float ay = std::clamp(kStepsAhead * dy, -3 * m, 3 * m);
-  return {f.x - f.hx - m + std::min(ax, 0.0f), f.y - f.hy - m + std::min(ay, 0.0f),
-          f.x + f.hx + m + std::max(ax, 0.0f), f.y + f.hy + m + std::max(ay, 0.0f)};
+  return {f.x - hx - m + std::min(ax, 0.0f), f.y - hy - m + std::min(ay, 0.0f),
+          f.x + hx + m + std::max(ax, 0.0f), f.y + hy + m + std::max(ay, 0.0f)};
 }
 
 std::int32_t ContactSystem::cellOf(float v) const {
@@ -251,30 +241,36 @@ std::size_t ContactSystem::entryOf(std::int32_t x, std::int32_t y, std::uint32_t
   return i;
 }
 
-void ContactSystem::insertEntry(const Entry& e) {
-  std::size_t i = homeOf(e.x, e.y);
-  while (table_[i].slot != kNone) i = (i + 1) & (table_.size() - 1);
-  table_[i] = e;
+// An entry takes the place of the first one lying nearer its own home, which
+// moves on in turn.
+void ContactSystem::insertEntry(const Entry& entry) {
+  const std::size_t mask = table_.size() - 1;
+  Entry e = entry;
+  e.away = 0;
+  for (std::size_t i = homeOf(e.x, e.y);; i = (i + 1) & mask, ++e.away) {
+    if (table_[i].slot == kNone) {
+      table_[i] = e;
+      break;
+    }
+    if (table_[i].away < e.away) std::swap(table_[i], e);
+  }
   ++tableUsed_;
 }
 
-// Linear probing's deletion: later entries of the run move up into the gap
-// unless their home lies after it.
+// The entries after the gap that are away from their homes move back one.
 void ContactSystem::eraseEntry(std::size_t gap) {
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = (gap + 1) & mask; table_[i].slot != kNone; i = (i + 1) & mask) {
-    const std::size_t home = homeOf(table_[i].x, table_[i].y);
-    if (((i - home) & mask) >= ((i - gap) & mask)) {
-      table_[gap] = table_[i];
-      gap = i;
-    }
+  for (std::size_t i = (gap + 1) & mask; table_[i].slot != kNone && table_[i].away > 0; i = (i + 1) & mask) {
+    table_[gap] = table_[i];
+    --table_[gap].away;
+    gap = i;
   }
   table_[gap].slot = kNone;
   --tableUsed_;
 }
 
 void ContactSystem::growTable(std::size_t size) {
-  std::vector<Entry> old(std::max<std::size_t>(1024, size), Entry{0, 0, kNone, {}});
+  std::vector<Entry> old(std::max<std::size_t>(1024, size), Entry{0, 0, kNone, 0, {}});
   old.swap(table_);
   tableUsed_ = 0;
   for (const Entry& e : old)
@@ -327,7 +323,7 @@ void ContactSystem::bin(std::uint32_t slot) {
   for (std::int32_t x = r.x0; x <= r.x1; ++x)
     for (std::int32_t y = r.y0; y <= r.y1; ++y) {
       if (2 * (tableUsed_ + 1) > table_.size()) growTable(2 * table_.size());
-      insertEntry({x, y, slot, proxies_[slot].fat});
+      insertEntry({x, y, slot, 0, proxies_[slot].fat});
     }
 }
 
@@ -357,15 +353,14 @@ void ContactSystem::rebuildGrid() {
 // those looks in the cells its new box covers. What it already pairs with is
 // marked first, so a pair is listed once however many cells both boxes share.
 void ContactSystem::findNewCandidates() {
-  // The pool keeps room ahead, so that a steady scene does not grow it.
-  reserveFor(pairs_, pairs_.size() + pairs_.size() / 4 + 64);
   for (std::uint32_t p : refat_) {
     if (++look_ == 0) {
       std::fill(mark_.begin(), mark_.end(), 0);
       look_ = 1;
     }
     mark_[p] = look_;
-    forEachPairOf(p, [&](std::uint32_t id) { mark_[pairs_[id].a == p ? pairs_[id].b : pairs_[id].a] = look_; });
+    const Run& run = runs_[p];
+    for (std::uint32_t k = run.at; k < run.at + run.count; ++k) mark_[links_[k] & kLinkSlot] = look_;
     const Box& a = proxies_[p].fat;
     if (flags_[p] & kLarge) {
       for (std::uint32_t q = 0; q < flags_.size(); ++q)
@@ -376,9 +371,11 @@ void ContactSystem::findNewCandidates() {
     const std::size_t mask = table_.size() - 1;
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
       for (std::int32_t y = r.y0; y <= r.y1; ++y)
-        for (std::size_t i = homeOf(x, y); table_[i].slot != kNone; i = (i + 1) & mask) {
+        for (std::size_t i = homeOf(x, y), away = 0; table_[i].slot != kNone && table_[i].away >= away;
+             i = (i + 1) & mask, ++away) {
           const Entry& e = table_[i];
-          if (e.x == x && e.y == y && mark_[e.slot] != look_ && overlap(a, e.fat)) consider(p, e.slot);
+          if (e.away == away && e.x == x && e.y == y && mark_[e.slot] != look_ && overlap(a, e.fat))
+            consider(p, e.slot);
         }
     for (std::uint32_t q : largeSlots_)
       if (mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
@@ -387,62 +384,183 @@ void ContactSystem::findNewCandidates() {
 
 void ContactSystem::consider(std::uint32_t p, std::uint32_t q) {
   mark_[q] = look_;
-  if (objects_[p] != objects_[q]) link(std::min(p, q), std::max(p, q));
+  if (objects_[p] == objects_[q]) return;
+  addLink(p, q);
+  addLink(q, p);
 }
 
-// Tests the candidates of the colliders that changed, each pair once (by the
-// earlier of its colliders when both changed), and gathers the step's ends
-// and begins in the order they go out.
+void ContactSystem::addLink(std::uint32_t slot, Link l) {
+  if (runs_[slot].count == runs_[slot].room) makeRoom(slot);
+  Run& r = runs_[slot];
+  if ((l & kLinkSlot) > slot) {
+    links_[r.at + r.count] = links_[r.at + r.later];
+    links_[r.at + r.later++] = l;
+  } else {
+    links_[r.at + r.count] = l;
+  }
+  ++r.count;
+}
+
+// The last later partner fills the gap, the last earlier one its place.
+void ContactSystem::removeLink(Run& r, std::uint32_t k) {
+  if (k < r.later) {
+    links_[r.at + k] = links_[r.at + r.later - 1];
+    k = --r.later;
+  }
+  links_[r.at + k] = links_[r.at + r.count - 1];
+  --r.count;
+}
+
+void ContactSystem::makeRoom(std::uint32_t slot) {
+  const std::uint32_t room = std::max(16u, 2 * runs_[slot].room);
+  // Runs in slot order are read in the order the steps walk them.
+  if (4 * (links_.size() - roomInUse_) > roomInUse_) compactLinks();
+  if (links_.size() + room > links_.capacity()) links_.reserve(2 * (links_.size() + room));
+  Run& r = runs_[slot];
+  const std::size_t at = links_.size();
+  links_.resize(at + room);
+  std::copy_n(links_.begin() + r.at, r.count, links_.begin() + static_cast<std::ptrdiff_t>(at));
+  roomInUse_ += room - r.room;
+  r.at = static_cast<std::uint32_t>(at);
+  r.room = room;
+}
+
+void ContactSystem::compactLinks() {
+  linksSpare_.clear();
+  linksSpare_.reserve(links_.capacity());
+  for (Run& r : runs_) {
+    const std::size_t at = linksSpare_.size();
+    linksSpare_.insert(linksSpare_.end(), links_.begin() + r.at, links_.begin() + r.at + r.count);
+    linksSpare_.resize(at + r.room);
+    r.at = static_cast<std::uint32_t>(at);
+  }
+  links_.swap(linksSpare_);
+}
+
+ContactSystem::Link& ContactSystem::mirrorOf(std::uint32_t partner, std::uint32_t slot) {
+  const Run& r = runs_[partner];
+  Link* l = &links_[r.at + (slot > partner ? 0 : r.later)];
+  while ((*l & kLinkSlot) != slot) ++l;
+  return *l;
+}
+
+ContactSystem::Link ContactSystem::linkTo(std::uint32_t a, std::uint32_t b) const {
+  const Run& r = runs_[a];
+  const Link* l = &links_[r.at + (b > a ? 0 : r.later)];
+  while ((*l & kLinkSlot) != b) ++l;
+  return *l;
+}
+
+void ContactSystem::dropMirror(std::uint32_t partner, std::uint32_t slot) {
+  Run& r = runs_[partner];
+  removeLink(r, static_cast<std::uint32_t>(&mirrorOf(partner, slot) - &links_[r.at]));
+}
+
+void ContactSystem::dropLinks(std::uint32_t slot, bool tell) {
+  Run& r = runs_[slot];
+  for (std::uint32_t k = r.at; k < r.at + r.count; ++k) {
+    const Link l = links_[k];
+    const std::uint32_t other = l & kLinkSlot;
+    if (l & kLinkTouching) {
+      --contacts_;
+      if (tell) events_.push_back({keyOf(slot, other), (l & kLinkTrigger) ? std::uint8_t{1} : std::uint8_t{0}, End});
+    }
+    dropMirror(other, slot);
+  }
+  r.count = r.later = 0;
+}
+
+void ContactSystem::gatherTouching(std::vector<std::uint64_t>& keys) const {
+  keys.clear();
+  for (std::uint32_t a = 0; a < runs_.size(); ++a)
+    for (std::uint32_t k = runs_[a].at; k < runs_[a].at + runs_[a].later; ++k)
+      if (links_[k] & kLinkTouching) keys.push_back(keyOf(a, links_[k] & kLinkSlot));
+  std::sort(keys.begin(), keys.end());
+}
+
+// Tests the candidates of the colliders that changed, each pair once, and
+// gathers the step's ends and begins. A collider tests its pairs with later
+// partners, and those with earlier ones that did not change themselves; when
+// every collider changed, the earlier ones are all left to their partners.
 void ContactSystem::testCandidates() {
   events_.clear();
   const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
-  for (std::uint32_t s : changed_)
-    forEachPairOf(s, [&](std::uint32_t id) {
-      Pair& c = pairs_[id];
-      const std::uint32_t other = c.a == s ? c.b : c.a;
-      if ((flags[other] & kChanged) && other < s) return;
-      const std::uint8_t fa = flags[c.a], fb = flags[c.b];
-      bool keep = fa & fb & kLive;
-      bool now = false;
-      if (keep) {
-        keep = overlap(proxies[c.a].fat, proxies[c.b].fat);
-        now = keep && touches(proxies[c.a].shape, proxies[c.b].shape);
-      }
-      if (c.touching && !now) {
-        events_.push_back({keyOf(c), c.a, c.b, kNone, c.trigger, End});
-        --contacts_;
-      } else if (now && !c.touching) {
-        c.trigger = (fa | fb) & kTrigger ? 1 : 0;
-        c.began = 1;
-        events_.push_back({keyOf(c), c.a, c.b, id, c.trigger, Begin});
-        ++contacts_;
-      } else if (now) {
-        c.trigger = (fa | fb) & kTrigger ? 1 : 0;
-      }
-      c.touching = now;
-      if (!keep) unlink(id);
-    });
+  const bool allChanged = changed_.size() >= live_;
+  for (std::uint32_t s : changed_) {
+    Run& r = runs_[s];
+    const std::uint8_t fs = flags[s];
+    const Proxy& ps = proxies[s];
+    // Most tests change nothing: they run without a branch that cannot be
+    // guessed, and the rest is done apart.
+    auto test = [&](std::uint32_t k, std::uint32_t o, std::uint8_t fo) {
+      const Proxy& po = proxies[o];
+      const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
+      const bool now = keep & touches(ps.shape, po.shape);
+      const Link state = Link{now} << 31 | Link{now && (fs | fo) & kTrigger} << 30;
+      if (((links_[r.at + k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
+    };
+    // Downwards, so that a candidate dropped takes the place of one done.
+    for (std::uint32_t k = allChanged ? r.later : r.count; k-- > 0;) {
+      const std::uint32_t o = links_[r.at + k] & kLinkSlot;
+      if (k < r.later || !(flags[o] & kChanged)) test(k, o, flags[o]);
+    }
+  }
   for (std::uint32_t s : changed_) flags_[s] &= ~kChanged;
+  sortEvents();
+}
+
+// A tested pair whose state changed, or that is no longer a candidate.
+void ContactSystem::changePair(Run& r, std::uint32_t k, std::uint32_t s, Link state, bool keep) {
+  Link& l = links_[r.at + k];
+  const std::uint32_t o = l & kLinkSlot;
+  const bool was = l & kLinkTouching, now = state & kLinkTouching;
+  if (was && !now) {
+    events_.push_back({keyOf(s, o), (l & kLinkTrigger) ? std::uint8_t{1} : std::uint8_t{0}, End});
+    --contacts_;
+  } else if (now && !was) {
+    events_.push_back({keyOf(s, o), (state & kLinkTrigger) ? std::uint8_t{1} : std::uint8_t{0}, Begin});
+    ++contacts_;
+  }
+  if (!keep) {
+    dropMirror(o, s);
+    removeLink(r, k);
+    return;
+  }
+  l = o | state;
+  mirrorOf(o, s) = s | state;
+}
+
+void ContactSystem::sortEvents() {
   std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
 }
 
-void ContactSystem::dropUntouchedHeard() {
-  std::erase_if(heard_, [this](std::uint32_t id) { return pairs_[id].a == kNone || !pairs_[id].touching; });
+// Pairs that ended leave the heard list; both are in key order.
+void ContactSystem::dropEndedHeard() {
+  std::size_t out = 0;
+  auto e = events_.begin();
+  for (std::uint64_t key : heard_) {
+    while (e != events_.end() && (e->key < key || e->phase != End)) ++e;
+    if (e != events_.end() && e->key == key) continue;
+    heard_[out++] = key;
+  }
+  heard_.resize(out);
 }
 
 void ContactSystem::deliverEvents() {
   if (heardStale_) {
-    // Listeners changed: every touching pair is looked at once.
+    // Listeners changed: every touching pair is looked at once; this step's
+    // begins join after it.
     heardStale_ = false;
-    heard_.clear();
-    for (std::uint32_t i = 0; i < pairs_.size(); ++i) {
-      const Pair& c = pairs_[i];
-      if (c.a != kNone && c.touching && !c.began && (heard(c.a) || heard(c.b))) heard_.push_back(i);
-    }
-    sortByKey(heard_);
+    gatherTouching(heard_);
+    auto e = events_.begin();
+    std::erase_if(heard_, [&](std::uint64_t key) {
+      while (e != events_.end() && e->key < key) ++e;
+      if (e != events_.end() && e->key == key) return true;
+      return !heard(firstOf(key)) && !heard(secondOf(key));
+    });
   } else {
-    dropUntouchedHeard();
+    dropEndedHeard();
   }
   delivering_ = true;
   silenceBroken_ = false;
@@ -450,7 +568,7 @@ void ContactSystem::deliverEvents() {
   for (bool trigger : {false, true}) {
     for (Phase phase : {End, Begin})
       for (const Event& e : events_)
-        if (e.trigger == trigger && e.phase == phase) deliverPair(e.a, e.b, phase, trigger);
+        if (e.trigger == trigger && e.phase == phase) deliverPair(firstOf(e.key), secondOf(e.key), phase, trigger);
     deliverStays(trigger);
   }
   delivering_ = false;
@@ -460,16 +578,13 @@ void ContactSystem::deliverEvents() {
 // The pairs that began join the heard list, unless it is gathered again at
 // the next step anyway.
 void ContactSystem::updateHeard() {
+  if (heardStale_) return;
   heardSpare_.clear();
   std::size_t from = 0;
   for (const Event& e : events_) {
-    if (e.phase != Begin) continue;
-    Pair& c = pairs_[e.pair];
-    c.began = 0;
-    if (heardStale_ || !(heard(c.a) || heard(c.b))) continue;
-    // Both lists are in the pairs' order: merge.
-    while (from < heard_.size() && before(pairs_[heard_[from]], c)) heardSpare_.push_back(heard_[from++]);
-    heardSpare_.push_back(e.pair);
+    if (e.phase != Begin || !(heard(firstOf(e.key)) || heard(secondOf(e.key)))) continue;
+    while (from < heard_.size() && heard_[from] < e.key) heardSpare_.push_back(heard_[from++]);
+    heardSpare_.push_back(e.key);
   }
   if (heardSpare_.empty()) return;
   heardSpare_.insert(heardSpare_.end(), heard_.begin() + static_cast<std::ptrdiff_t>(from), heard_.end());
@@ -479,28 +594,26 @@ void ContactSystem::updateHeard() {
 // Continues go out from the heard list. Once a handler has given an object in
 // a touching pair its first behaviour, the rest come from every touching pair.
 void ContactSystem::deliverStays(bool trigger) {
-  std::optional<Pair> told;
+  const Link kind = trigger ? kLinkTrigger : 0;
+  std::optional<std::uint64_t> told;
   for (std::size_t i = 0; i < heard_.size() && !silenceBroken_; ++i) {
-    const Pair c = pairs_[heard_[i]];
-    if (!c.touching || c.began || (c.trigger != 0) != trigger) continue;
-    told = c;
-    deliverPair(c.a, c.b, Stay, trigger);
+    const std::uint64_t key = heard_[i];
+    if ((linkTo(firstOf(key), secondOf(key)) & kLinkTrigger) != kind) continue;
+    told = key;
+    deliverPair(firstOf(key), secondOf(key), Stay, trigger);
   }
   if (!silenceBroken_) return;
   if (all_.empty()) {
-    for (std::uint32_t i = 0; i < pairs_.size(); ++i)
-      if (pairs_[i].a != kNone && pairs_[i].touching) all_.push_back(i);
-    sortByKey(all_);
+    gatherTouching(all_);
+    auto e = events_.begin();  // less this step's begins
+    std::erase_if(all_, [&](std::uint64_t key) {
+      while (e != events_.end() && e->key < key) ++e;
+      return e != events_.end() && e->key == key;
+    });
   }
   // Walk on after the last pair told.
-  auto from = all_.begin();
-  if (told)
-    from = std::upper_bound(all_.begin(), all_.end(), *told,
-                            [this](const Pair& t, std::uint32_t id) { return before(t, pairs_[id]); });
-  for (std::size_t k = static_cast<std::size_t>(from - all_.begin()); k < all_.size(); ++k) {
-    const Pair c = pairs_[all_[k]];
-    if (c.touching && !c.began && (c.trigger != 0) == trigger) deliverPair(c.a, c.b, Stay, trigger);
-  }
+  for (auto k = told ? std::upper_bound(all_.begin(), all_.end(), *told) : all_.begin(); k != all_.end(); ++k)
+    if ((linkTo(firstOf(*k), secondOf(*k)) & kLinkTrigger) == kind) deliverPair(firstOf(*k), secondOf(*k), Stay, trigger);
 }
 
 void ContactSystem::deliverPair(std::uint32_t a, std::uint32_t b, Phase phase, bool trigger) {
@@ -527,7 +640,8 @@ void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase pha
   if (count == 0) return;
   GameObject& self = *objects_[own];
   if (self.destroyed() || !self.activeInHierarchy()) return;
-  const Contact c{*objects_[other], proxies_[other].shape.kind, *colliders_[other], *colliders_[own]};
+  const Contact c{*objects_[other], proxies_[other].shape.box ? ShapeKind::Box : ShapeKind::Sphere, *colliders_[other],
+                  *colliders_[own]};
   for (std::size_t k = 0; k < count; ++k) {
     Behaviour* b = listeners_[own].list[k];
     if (!b->isLive()) continue;
@@ -539,28 +653,21 @@ void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase pha
   }
 }
 
-void ContactSystem::endPair(std::uint32_t id, std::vector<Event>* tell) {
-  const Pair& c = pairs_[id];
-  if (c.touching) {
-    --contacts_;
-    if (tell) tell->push_back({keyOf(c), c.a, c.b, kNone, c.trigger, End});
-  }
-  unlink(id);
-}
-
 // A collider leaves by being removed or its object destroyed, both of which
 // touch it: the leaving ones are among the touched.
 void ContactSystem::endContactsOfLeaving() {
   events_.clear();
   for (std::uint32_t i : dirty_)
-    if (leaving(colliders_[i])) forEachPairOf(i, [this](std::uint32_t id) { endPair(id, &events_); });
-  dropUntouchedHeard();
-  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    if (leaving(colliders_[i])) dropLinks(i, true);
+  sortEvents();
+  dropEndedHeard();
   for (bool trigger : {false, true})
     for (const Event& e : events_)
-      if (e.trigger == trigger) deliverPair(e.a, e.b, End, trigger);
+      if (e.trigger == trigger) deliverPair(firstOf(e.key), secondOf(e.key), End, trigger);
 }
 
+// Removed behaviours were told (listenersChanged), so no listener list that
+// is used again holds one.
 void ContactSystem::forgetLeaving() {
   std::vector<std::uint32_t> remap(colliders_.size(), kNone);  // slot -> new slot
   std::uint32_t kept = 0;
@@ -569,7 +676,8 @@ void ContactSystem::forgetLeaving() {
   if (kept == colliders_.size()) return;
   for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
     if (remap[i] != kNone) continue;
-    forEachPairOf(i, [this](std::uint32_t id) { endPair(id, nullptr); });
+    dropLinks(i, false);
+    roomInUse_ -= runs_[i].room;
     if (flags_[i] & kInGrid) unbin(i);
     if (flags_[i] & kLive) {
       extentSum_ -= extentOf(proxies_[i].shape);
@@ -577,7 +685,8 @@ void ContactSystem::forgetLeaving() {
     }
     colliders_[i]->contacts_ = nullptr;  // it is freed next
   }
-  dropUntouchedHeard();
+  std::erase_if(heard_, [&](std::uint64_t k) { return remap[firstOf(k)] == kNone || remap[secondOf(k)] == kNone; });
+  for (std::uint64_t& k : heard_) k = keyOf(remap[firstOf(k)], remap[secondOf(k)]);
   auto squeeze = [&](auto& v) {
     for (std::uint32_t i = 0; i < remap.size(); ++i)
       if (remap[i] != kNone && remap[i] != i) v[remap[i]] = std::move(v[i]);
@@ -589,21 +698,20 @@ void ContactSystem::forgetLeaving() {
   squeeze(flags_);
   squeeze(proxies_);
   squeeze(cells_);
-  squeeze(first_);
+  squeeze(runs_);
   squeeze(mark_);
+  squeeze(places_);
   squeeze(listeners_);
-  for (std::uint32_t i = 0; i < kept; ++i) colliders_[i]->slot_ = i;
-  for (Pair& c : pairs_)
-    if (c.a != kNone) {
-      c.a = remap[c.a];
-      c.b = remap[c.b];
-    }
+  for (std::uint32_t i = 0; i < kept; ++i) {
+    colliders_[i]->slot_ = i;
+    for (std::uint32_t k = runs_[i].at; k < runs_[i].at + runs_[i].count; ++k)
+      links_[k] = remap[links_[k] & kLinkSlot] | (links_[k] & ~kLinkSlot);
+  }
   for (Entry& e : table_)
     if (e.slot != kNone) e.slot = remap[e.slot];
   for (std::uint32_t& q : largeSlots_) q = remap[q];
   std::erase_if(dirty_, [&remap](std::uint32_t i) { return remap[i] == kNone; });
   for (std::uint32_t& i : dirty_) i = remap[i];
-  keyBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(colliders_.size())));
 }
 
 }  // namespace gf

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -20,24 +21,41 @@ struct Footprint {
 };
 Footprint footprintOf(const Collider& c);
 
-// Two footprints overlap when they share a point: touching edges count,
-// whatever the rounding.
-inline bool touches(const Footprint& a, const Footprint& b) {
+// A footprint as the contact rules read it: a box's half extents in bx and
+// by, a circle's radius in r, the others zero, so that the sums the rules
+// take need no choosing of what to add.
+struct Reach {
+  float x = 0, y = 0;
+  float bx = 0, by = 0, r = 0;
+  bool box = true;
+  friend bool operator==(const Reach&, const Reach&) = default;
+};
+inline Reach reachOf(const Footprint& f) {
+  const bool box = f.kind == ShapeKind::Box;
+  return {f.x, f.y, box ? f.hx : 0.0f, box ? f.hy : 0.0f, box ? 0.0f : f.hx, box};
+}
+
+// v when above zero, else zero (a NaN too), without a branch.
+inline float positivePart(float v) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - std::uint32_t{v > 0.0f}));
+}
+
+// Two shapes overlap when they share a point: touching edges count, whatever
+// the rounding. All three tests are worked out and one is taken: which one
+// cannot be guessed, and a wrong guess costs more than the sums.
+inline bool touches(const Reach& a, const Reach& b) {
   constexpr float kTouch = 1e-4f;
   const float dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
-  if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box)
-    return dx <= a.hx + b.hx + kTouch && dy <= a.hy + b.hy + kTouch;
-  if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
-    const float r = a.hx + b.hx + kTouch;
-    return dx * dx + dy * dy <= r * r;
-  }
-  const Footprint& box = a.kind == ShapeKind::Box ? a : b;
-  const Footprint& ball = a.kind == ShapeKind::Box ? b : a;
-  // Distance from the circle's centre to the nearest point of the box.
-  const float ex = std::max(0.0f, dx - box.hx), ey = std::max(0.0f, dy - box.hy);
-  const float r = ball.hx + kTouch;
-  return ex * ex + ey * ey <= r * r;
+  const float hx = a.bx + b.bx, hy = a.by + b.by, r = a.r + b.r + kTouch;
+  const bool boxes = (dx <= hx + kTouch) & (dy <= hy + kTouch);
+  const bool circles = dx * dx + dy * dy <= r * r;
+  // A box and a circle: the distance from the circle's centre to the nearest
+  // point of the box.
+  const float ex = positivePart(dx - hx), ey = positivePart(dy - hy);
+  const bool mixed = ex * ex + ey * ey <= r * r;
+  return (a.box & b.box & boxes) | ((a.box ^ b.box) & mixed) | (!a.box & !b.box & circles);
 }
+inline bool touches(const Footprint& a, const Footprint& b) { return touches(reachOf(a), reachOf(b)); }
 
 // Finds which collider pairs touch and tells both sides when a contact begins,
 // continues and ends.
@@ -46,16 +64,22 @@ inline bool touches(const Footprint& a, const Footprint& b) {
 // deactivated, destroyed): a step reads those alone. Each live collider keeps
 // a fat box, its own box grown by a margin and stretched the way it last
 // moved, binned in a spatial hash of cells; pairs whose fat boxes overlap are
-// candidates, each listed with both of its colliders. A step tests the
-// candidates of the colliders that changed, and looks for new ones only
-// around colliders that left their fat box, so a collider that stands still
-// costs nothing. Continues go out from a list, in the order of the pairs, of
-// the touching pairs that a behaviour may hear.
+// candidates, and each collider keeps its candidates in a run of one array.
+// A step tests the candidates of the colliders that changed, and looks for
+// new ones only around colliders that left their fat box, so a collider that
+// stands still costs nothing. Continues go out from a list, in the pairs'
+// order, of the touching pairs that a behaviour may hear.
 class ContactSystem {
  public:
+  // At most this many colliders at once: a candidate keeps its partner's
+  // slot in the low bits of a word.
+  static constexpr std::uint32_t kMaxColliders = 1u << 30;
+
   void add(Collider* c);
   // The collider may have changed: the next step reads it again.
   void touch(const Collider& c);
+  // Its object, or an ancestor, moved: the next step takes its new place.
+  void moved(const Collider& c);
   // The same for every collider of the object (it is being destroyed).
   void touchColliders(const GameObject& o);
   // A behaviour joined the object (`added`) or is leaving it: whom its
@@ -76,11 +100,12 @@ class ContactSystem {
   // order their events go out within a kind (a created before b).
   template <class F>
   void forEachContact(F f) const {
-    std::vector<std::uint32_t> touching;
-    for (std::uint32_t i = 0; i < pairs_.size(); ++i)
-      if (pairs_[i].a != kNone && pairs_[i].touching) touching.push_back(i);
-    sortByKey(touching);
-    for (std::uint32_t i : touching) f(*colliders_[pairs_[i].a], *colliders_[pairs_[i].b], pairs_[i].trigger != 0);
+    std::vector<std::uint64_t> keys;
+    gatherTouching(keys);
+    for (std::uint64_t k : keys) {
+      const std::uint32_t a = firstOf(k), b = secondOf(k);
+      f(*colliders_[a], *colliders_[b], (linkTo(a, b) & kLinkTrigger) != 0);
+    }
   }
 
  private:
@@ -93,13 +118,26 @@ class ContactSystem {
     kSilent = 16,   // its object has no behaviour (as of its listener list, which is current)
     kInGrid = 32,   // binned in the hash, or in largeSlots_
     kLarge = 64,    // too big to bin: kept in largeSlots_
+    kRead = 128,    // more than its place changed: the next step reads the collider itself
+  };
+  // A candidate as one of its colliders keeps it: the partner's slot, and
+  // the pair's state, the same on both sides.
+  using Link = std::uint32_t;
+  static constexpr Link kLinkTouching = 1u << 31;
+  static constexpr Link kLinkTrigger = 1u << 30;
+  static constexpr Link kLinkSlot = kLinkTrigger - 1;
+  // A collider's candidates: links_[at, at + count), with room for `room`;
+  // the first `later` are partners created after it, whose pairs it tests
+  // when it changed.
+  struct Run {
+    std::uint32_t at = 0, later = 0, count = 0, room = 0;
   };
   struct Box {
     float minX, minY, maxX, maxY;
   };
   // What the candidate tests read of a collider.
   struct Proxy {
-    Footprint shape;  // as of its last change
+    Reach shape;  // as of its last change
     Box fat;
   };
   // Where a collider's size is read without a virtual call.
@@ -112,33 +150,30 @@ class ContactSystem {
     friend bool operator==(const CellRange&, const CellRange&) = default;
     std::int64_t count() const { return (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1); }
   };
-  // A candidate: two colliders whose fat boxes overlap. It is in a list of
-  // each of its colliders: [0] in a's, [1] in b's.
-  struct Pair {
-    std::uint32_t a, b;  // slots, a created before b; a == kNone: free, next[0] links the free list
-    std::uint32_t next[2], prev[2];
-    std::uint8_t touching;
-    std::uint8_t trigger;
-    std::uint8_t began;  // touching since this step
-  };
   // The object's behaviours in component order.
   struct Listeners {
     std::vector<Behaviour*> list;
     bool current = false;
   };
   enum Phase : std::uint8_t { End, Begin, Stay };
+  // A pair as events and lists name it: the earlier slot in the high half,
+  // so that keys sort in the order events go out.
+  static std::uint64_t keyOf(std::uint32_t a, std::uint32_t b) {
+    return std::uint64_t{std::min(a, b)} << 32 | std::max(a, b);
+  }
+  static std::uint32_t firstOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+  static std::uint32_t secondOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
   struct Event {
     std::uint64_t key;
-    std::uint32_t a, b;
-    std::uint32_t pair;  // a begin's pair
     std::uint8_t trigger;
     Phase phase;
   };
   // A cell a collider's fat box covers, with the box, so that a look in the
-  // cell reads one place. Entries of a cell lie in one run of the table.
+  // cell reads one place. Entries of a cell lie together in the table.
   struct Entry {
     std::int32_t x, y;
     std::uint32_t slot;  // kNone: the entry is free
+    std::uint32_t away;  // how far past its cell's home it lies
     Box fat;
   };
 
@@ -146,14 +181,10 @@ class ContactSystem {
   void updateGrid();
   void findNewCandidates();
   void testCandidates();
+  void changePair(Run& r, std::uint32_t k, std::uint32_t s, Link state, bool keep);
   void deliverEvents();
   void updateHeard();
 
-  std::uint64_t keyOf(std::uint32_t a, std::uint32_t b) const { return std::uint64_t{a} << keyBits_ | b; }
-  std::uint64_t keyOf(const Pair& p) const { return keyOf(p.a, p.b); }
-  // The order events go out in: by the earlier collider, then the later.
-  static bool before(const Pair& p, const Pair& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; }
-  void sortByKey(std::vector<std::uint32_t>& pairs) const;
   float margin() const;
   Box fatBoxOf(std::uint32_t slot, float dx, float dy) const;
   CellRange cellsOf(const Box& b) const;
@@ -167,18 +198,26 @@ class ContactSystem {
   void rebuildGrid();
   void growTable(std::size_t size);
   void consider(std::uint32_t p, std::uint32_t q);
-  std::uint32_t link(std::uint32_t a, std::uint32_t b);
-  void unlink(std::uint32_t pair);
-  template <class F>
-  void forEachPairOf(std::uint32_t slot, F f);
-  void endPair(std::uint32_t pair, std::vector<Event>* tell);
-  void deliverEnds(bool trigger);
+
+  void addLink(std::uint32_t slot, Link l);
+  void removeLink(Run& r, std::uint32_t k);
+  void makeRoom(std::uint32_t slot);
+  void compactLinks();
+  // The partner's link back to `slot`.
+  Link& mirrorOf(std::uint32_t partner, std::uint32_t slot);
+  Link linkTo(std::uint32_t a, std::uint32_t b) const;
+  void dropMirror(std::uint32_t partner, std::uint32_t slot);
+  // Ends every candidate of the slot; touching ones are told when `tell`.
+  void dropLinks(std::uint32_t slot, bool tell);
+  void gatherTouching(std::vector<std::uint64_t>& keys) const;
+  void sortEvents();
+  void dropEndedHeard();
+
   void deliverStays(bool trigger);
   void deliverPair(std::uint32_t a, std::uint32_t b, Phase phase, bool trigger);
   void deliverOne(std::uint32_t own, std::uint32_t other, Phase phase, bool trigger);
   const std::vector<Behaviour*>& listenersOf(std::uint32_t slot);
-  bool heard(std::uint32_t slot) { return !listenersOf(slot).empty(); }
-  void dropUntouchedHeard();
+  bool heard(std::uint32_t slot) { return !(flags_[slot] & kSilent) && !listenersOf(slot).empty(); }
   template <class F>
   void forSlotsOf(const GameObject& o, F f);
 
@@ -188,14 +227,23 @@ class ContactSystem {
   std::vector<Extents> extents_;
   std::vector<std::uint8_t> flags_;
   std::vector<Proxy> proxies_;
-  std::vector<CellRange> cells_;      // the cells its fat box is binned in
-  std::vector<std::uint32_t> first_;  // its first candidate
-  std::vector<std::uint32_t> mark_;   // the look that last met it
+  std::vector<CellRange> cells_;  // the cells its fat box is binned in
+  std::vector<Run> runs_;
+  std::vector<std::uint32_t> mark_;  // the look that last met it
   std::vector<Listeners> listeners_;
   std::vector<std::uint32_t> dirty_;  // in the order they were touched
+  // Where its object is, as told when it moved, and its offset as last read:
+  // a collider that only moved is not read at all.
+  struct Place {
+    float x, y, offsetX, offsetY;
+  };
+  std::vector<Place> places_;
 
   // Spatial hash of the fat boxes of colliders that are not large: open
-  // addressing, linear probing, at most half full.
+  // addressing, at most half full, each entry lying no farther from its
+  // home than the one after it from its own (Robin Hood): the entries of a
+  // cell are one block, and a look stops at the first entry that belongs
+  // after its home.
   float cell_ = 0;           // 0 until the first step with a live collider
   float perCell_ = 0;        // 1 / cell_
   float cellChosenFor_ = 0;  // mean collider extent the cell size was chosen for
@@ -205,15 +253,18 @@ class ContactSystem {
   std::size_t tableUsed_ = 0;
   std::vector<std::uint32_t> largeSlots_;
 
-  std::vector<Pair> pairs_;
-  std::uint32_t freePair_ = kNone;
+  // The runs of candidates. A run that fills moves to the end with twice the
+  // room; the array is packed again once the room left behind outgrows half
+  // of what is in use.
+  std::vector<Link> links_, linksSpare_;
+  std::size_t roomInUse_ = 0;
   std::size_t contacts_ = 0;
-  // Touching pairs of which one side has a behaviour, sorted by key: the
-  // continues that may be heard.
-  std::vector<std::uint32_t> heard_, heardSpare_;
-  bool heardStale_ = false;  // listeners changed: heard_ is gathered again
-  unsigned keyBits_ = 1;
   std::uint32_t look_ = 0;  // numbers the looks, for mark_
+
+  // Touching pairs of which one side has a behaviour, by key: the continues
+  // that may be heard.
+  std::vector<std::uint64_t> heard_, heardSpare_;
+  bool heardStale_ = false;  // listeners changed: heard_ is gathered again
 
   // Work lists of one step, kept to reuse their room.
   std::vector<std::uint32_t> changed_;
@@ -221,10 +272,11 @@ class ContactSystem {
   std::vector<std::uint32_t> leftGrid_;
   std::vector<float> stepX_, stepY_;  // how far each refattened collider went
   std::vector<Event> events_;         // ends and begins, sorted by key
-  std::vector<std::uint32_t> all_;    // every touching pair, sorted, when a handler made one heard
+  std::vector<Event> eventsSpare_;
+  std::vector<std::uint64_t> all_;    // every touching pair, when a handler made one heard
   bool delivering_ = false;
-  // A behaviour joined an object with candidates while events went out: the
-  // rest of the step's continues come from every touching pair.
+  // A behaviour joined an object in a touching pair while events went out:
+  // the rest of the step's continues come from every touching pair.
   bool silenceBroken_ = false;
 };
 
