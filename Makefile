@@ -30,8 +30,10 @@ asan: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# All benchmarks, then our contact step beside Box2D's with the budgets.
+# tools/bench-report also writes docs/performance.md from such a run.
 bench: build
-	$(BUILD)/bench/gf_bench
+	tools/bench-report --build $(BUILD) --summary
 
 # The fuzz targets of tests/fuzz/ (scene files, level files, scripts, progress
 # files) under libFuzzer with ASan and UBSan, each for FUZZ_SECONDS; clang

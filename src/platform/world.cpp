@@ -12,7 +12,6 @@ World::World(WorldConfig config, Log& log, Store& store)
       store_(store),
       anims_(config_.assetsDir),
       scenes_(config_.scenesDirs),
-      contacts_(*this),
       drawing_(config_.assetsDir, log_) {}
 
 World::~World() = default;
@@ -24,6 +23,7 @@ GameObject* World::adopt(std::unique_ptr<GameObject> obj) {
   if (!o->prototype_) {
     o->inScene_ = true;
     order_.push_back(o);
+    tags_.adopted(*o);
   }
   for (auto& c : o->components_) registerComponent(*c);
   return o;
@@ -37,6 +37,7 @@ void World::registerComponent(Component& c) {
                                [](int o, const Behaviour* x) { return o < x->classInfo().order; });
     behaviours_.insert(at, b);
     pendingStart_.push_back(b);
+    contacts_.listenerAdded();
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     contacts_.add(col);
   } else if (auto* a = dynamic_cast<AudioSource*>(&c)) {
@@ -100,15 +101,20 @@ GameObject* World::findAny(std::string_view name) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (auto* o : order_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+  tags_.forEach(tag, [&](GameObject& o) {
+    if (!o.destroyed_) out.push_back(&o);
+    return true;
+  });
   return out;
 }
 
 GameObject* World::firstWithTag(std::string_view tag) const {
-  for (auto* o : order_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o;
-  return nullptr;
+  GameObject* first = nullptr;
+  tags_.forEach(tag, [&](GameObject& o) {
+    if (!o.destroyed_) first = &o;
+    return !first;
+  });
+  return first;
 }
 
 void World::collectSubtree(GameObject& obj, std::vector<GameObject*>& out) {
@@ -478,7 +484,10 @@ void World::freeDestroyed() {
                                           [](const std::unique_ptr<Component>& c) { return c->removed_; }),
                            o->components_.end());
   for (auto& o : owned_)
-    if (o->destroyed_) byId_.erase(o->id_);
+    if (o->destroyed_) {
+      byId_.erase(o->id_);
+      tags_.forget(*o);
+    }
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                owned_.end());

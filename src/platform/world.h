@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/tag_index.h"
 
 namespace gf {
 
@@ -155,6 +156,7 @@ class World {
   AnimLibrary anims_;
   SceneLibrary scenes_;
   ContactSystem contacts_;
+  TagIndex tags_;
   Input input_;
   Camera camera_;
   DrawListBuilder drawing_;
