@@ -3,20 +3,7 @@
 float Tutorial1::tiempo = 60;
 
 void Tutorial1::bind(gf::ClassBinder<Tutorial1>& b) {
-  GF_FIELD(b, routeManager);
-  GF_FIELD(b, desempeño_PopUp);
-  GF_FIELD(b, result_PopUp);
-  GF_FIELD(b, Relojito);
-  GF_FIELD(b, canPressPlay);
-  GF_FIELD(b, contFlechaT);
-  GF_FIELD(b, tiempoTotal);
-  GF_FIELD(b, tiempoCrearRuta);
-  GF_FIELD(b, tiempoUbicarDrag);
-  GF_FIELD(b, CapaST);
-  GF_FIELD(b, ButtonSFX);
-  GF_FIELD(b, MusicMenu);
-  GF_FIELD(b, MusicET1);
-  GF_FIELD(b, Jiff1);
+  bindShared(b);
   GF_FIELD(b, Jiff2);
   GF_FIELD(b, Jiff3);
   GF_FIELD(b, Jiff4);
@@ -25,28 +12,18 @@ void Tutorial1::bind(gf::ClassBinder<Tutorial1>& b) {
   GF_FIELD(b, Jiff8);
   GF_FIELD(b, MarcoTimer);
   GF_FIELD(b, negarDrag);
-  GF_FIELD(b, Hick);
   GF_FIELD(b, BotonRuta);
   GF_FIELD(b, Mesas);
   GF_FIELD(b, MesaIdle1);
   GF_FIELD(b, MesaIdle2);
   GF_FIELD(b, SfxAmbientacion);
-  GF_FIELD(b, Comiendo);
   GF_FIELD(b, Dialogo);
   GF_FIELD(b, Mozos);
   GF_FIELD(b, ZonaSalida);
-  GF_FIELD(b, ConfirmExit);
-  GF_FIELD(b, PantallaCarga);
-  GF_OP(b, OnPlayStLevel);
   GF_OP(b, OnSiguiente);
   GF_OP(b, OnSiguiente2);
-  GF_OP(b, OnRouteButton);
   GF_OP(b, HickMozo);
   GF_OP(b, OnUltimo);
-  GF_OP(b, OnPlayButton);
-  GF_OP(b, OnExitButton);
-  GF_OP(b, OnReplayButton);
-  bindSharedOps(b);
   GF_STATIC(b, tiempo);
 }
 

@@ -3,37 +3,14 @@
 float Tutorial2::tiempo = 60;
 
 void Tutorial2::bind(gf::ClassBinder<Tutorial2>& b) {
-  GF_FIELD(b, routeManager);
+  bindShared(b);
   GF_FIELD(b, collhink);
-  GF_FIELD(b, desempeño_PopUp);
-  GF_FIELD(b, result_PopUp);
-  GF_FIELD(b, Relojito);
-  GF_FIELD(b, canPressPlay);
-  GF_FIELD(b, contFlechaT);
-  GF_FIELD(b, tiempoTotal);
-  GF_FIELD(b, tiempoCrearRuta);
-  GF_FIELD(b, tiempoUbicarDrag);
-  GF_FIELD(b, CapaST);
-  GF_FIELD(b, ButtonSFX);
-  GF_FIELD(b, MusicMenu);
-  GF_FIELD(b, MusicET1);
-  GF_FIELD(b, Jiff1);
   GF_FIELD(b, obstaculo);
   GF_FIELD(b, negarDrag);
-  GF_FIELD(b, Comiendo);
   GF_FIELD(b, SfxAmbiente);
-  GF_FIELD(b, Hick);
   GF_FIELD(b, ZonaSpawn);
-  GF_FIELD(b, ConfirmExit);
-  GF_FIELD(b, PantallaCarga);
-  GF_OP(b, OnPlayStLevel);
   GF_OP(b, OnSiguienteExi);
   GF_OP(b, OnMozo);
-  GF_OP(b, OnRouteButton);
-  GF_OP(b, OnPlayButton);
-  GF_OP(b, OnExitButton);
-  GF_OP(b, OnReplayButton);
-  bindSharedOps(b);
   GF_STATIC(b, tiempo);
 }
 

@@ -3,36 +3,18 @@
 float Tutorial3::tiempo = 60;
 
 void Tutorial3::bind(gf::ClassBinder<Tutorial3>& b) {
-  GF_FIELD(b, routeManager);
+  bindShared(b);
   GF_FIELD(b, Grold);
   GF_FIELD(b, collhink);
   GF_FIELD(b, collgrold);
-  GF_FIELD(b, desempeño_PopUp);
-  GF_FIELD(b, result_PopUp);
-  GF_FIELD(b, Relojito);
-  GF_FIELD(b, canPressPlay);
-  GF_FIELD(b, contFlechaT);
-  GF_FIELD(b, tiempoTotal);
-  GF_FIELD(b, tiempoCrearRuta);
-  GF_FIELD(b, tiempoUbicarDrag);
-  GF_FIELD(b, CapaST);
-  GF_FIELD(b, ButtonSFX);
-  GF_FIELD(b, MusicMenu);
-  GF_FIELD(b, MusicET1);
-  GF_FIELD(b, Jiff1);
   GF_FIELD(b, Jiff2);
   GF_FIELD(b, Jiff4);
   GF_FIELD(b, Jiff5);
   GF_FIELD(b, Jiff6);
   GF_FIELD(b, UltimoJiff);
   GF_FIELD(b, NegarDrag);
-  GF_FIELD(b, Hick);
   GF_FIELD(b, ZonaSpawn);
-  GF_FIELD(b, Comiendo);
   GF_FIELD(b, SfxAmbientacion);
-  GF_FIELD(b, ConfirmExit);
-  GF_FIELD(b, PantallaCarga);
-  GF_OP(b, OnPlayStLevel);
   GF_OP(b, Sigui);
   GF_OP(b, Sigui1);
   GF_OP(b, Sigui4);
@@ -40,12 +22,7 @@ void Tutorial3::bind(gf::ClassBinder<Tutorial3>& b) {
   GF_OP(b, Sigui6);
   GF_OP(b, HickMozo);
   GF_OP(b, GroldMozo);
-  GF_OP(b, OnRouteButton);
-  GF_OP(b, OnPlayButton);
-  GF_OP(b, OnExitButton);
-  GF_OP(b, OnReplayButton);
   GF_OP(b, OnUltimoBoton);
-  bindSharedOps(b);
   GF_STATIC(b, tiempo);
 }
 

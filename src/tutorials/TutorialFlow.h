@@ -58,7 +58,33 @@ class TutorialFlow : public gf::Behaviour {
   void OnCilckSiExit() { leaveToMenu(); }
 
  protected:
-  static void bindSharedOps(gf::ClassBinder<Self>& b) {
+  // The fields and operations every tutorial has, its own start, route,
+  // Play, exit and replay buttons among them; each controller binds the rest
+  // after them.
+  static void bindShared(gf::ClassBinder<Self>& b) {
+    GF_FIELD(b, routeManager);
+    GF_FIELD(b, desempeño_PopUp);
+    GF_FIELD(b, result_PopUp);
+    GF_FIELD(b, Relojito);
+    GF_FIELD(b, canPressPlay);
+    GF_FIELD(b, contFlechaT);
+    GF_FIELD(b, tiempoTotal);
+    GF_FIELD(b, tiempoCrearRuta);
+    GF_FIELD(b, tiempoUbicarDrag);
+    GF_FIELD(b, CapaST);
+    GF_FIELD(b, ButtonSFX);
+    GF_FIELD(b, MusicMenu);
+    GF_FIELD(b, MusicET1);
+    GF_FIELD(b, Jiff1);
+    GF_FIELD(b, Hick);
+    GF_FIELD(b, Comiendo);
+    GF_FIELD(b, ConfirmExit);
+    GF_FIELD(b, PantallaCarga);
+    GF_OP(b, OnPlayStLevel);
+    GF_OP(b, OnRouteButton);
+    GF_OP(b, OnPlayButton);
+    GF_OP(b, OnExitButton);
+    GF_OP(b, OnReplayButton);
     GF_OP(b, OnStatsButton);
     GF_OP(b, OnResultButton);
     GF_OP(b, OnSigTime);
