@@ -128,8 +128,9 @@ void remap(Value& v, const std::unordered_map<std::uint64_t, GameObject*>& map) 
 }
 }  // namespace
 
-GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
+GameObject* World::clone(GameObject& source, Vec3 pos, float rotation, GameObject* parent) {
   if (source.destroyed_) return nullptr;
+  if (parent && (parent->destroyed_ || parent->prototype_)) return nullptr;
   std::vector<GameObject*> src;
   collectSubtree(source, src);
   std::unordered_map<std::uint64_t, GameObject*> map;
@@ -141,9 +142,9 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
     c->local_ = s->local_;
     c->rotation_ = s->rotation_;
     if (s != &source) {
-      GameObject* parent = map.at(s->parent_->id_);
-      c->parent_ = parent;
-      parent->children_.push_back(c.get());
+      GameObject* copyParent = map.at(s->parent_->id_);
+      c->parent_ = copyParent;
+      copyParent->children_.push_back(c.get());
     }
     for (auto& comp : s->components_) {
       if (comp->removed_) continue;
@@ -164,10 +165,14 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
         f.set(*comp, v);
       }
   GameObject* root = copies.front().get();
-  root->local_ = pos;
+  if (parent) {
+    root->parent_ = parent;
+    parent->children_.push_back(root);
+  }
+  root->local_ = parent ? pos - parent->position() : pos;
   root->rotation_ = rotation;
   for (auto& c : copies) adopt(std::move(c));
-  root->refreshActive(true);
+  root->refreshActive(parent ? parent->activeInHierarchy_ : true);
   if (root->activeInHierarchy_) activated(*root);
   return root;
 }
