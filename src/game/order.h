@@ -11,5 +11,9 @@ inline constexpr int kDefault = 0;
 inline constexpr int kLevelCatalogue = -10;
 inline constexpr int kFlowController = kDefault;
 static_assert(kLevelCatalogue < kFlowController);
+// The meal counts its frames after the flow controller has counted the
+// countdown down, so that the countdown stands still for exactly the meal:
+// on its last frame the countdown was not lowered yet.
+inline constexpr int kDiningTransition = kFlowController + 1;
 
 }  // namespace game::order
