@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -155,8 +156,15 @@ class GoblinWalker : public gf::Behaviour {
   // By the frame's step, in double precision, each test strict: a step along
   // a row or a column longer than the threshold picks its direction; any
   // other step (none, diagonal, too short) keeps the state that plays.
+  //
+  // The threshold is never more than half the goblin's stride in this frame.
+  // Hink's stride at 60 frames a second is his threshold itself, so the
+  // rounding of his positions would keep him walking sideways up a column
+  // for whole cells; and above 60 frames a second every goblin's stride falls
+  // below its threshold, and none would ever turn.
   void chooseWalkingState() {
-    const double dx = Difference.x, dy = Difference.y, t = kRow.threshold;
+    const double dx = Difference.x, dy = Difference.y;
+    const double t = std::min(kRow.threshold, 0.5 * static_cast<double>(kRow.speed) * dt());
     const bool level = -t < dy && dy < t, upright = -t < dx && dx < t;
     if (dx < -t && level) gf::playState(anim, kRow.leftState);
     else if (dx > t && level) gf::playState(anim, kRow.rightState);
