@@ -11,6 +11,7 @@
 #include "game/goblins.h"
 #include "game/level_file.h"
 #include "game/levels.h"
+#include "goblins/PjComponentController.h"
 #include "placement/AlmNumMesas.h"
 #include "routes/SeleccionPJ.h"
 #include "platform/registry.h"
@@ -74,9 +75,19 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
     EXPECT_FALSE(t.obj("ZonaSalida").activeInHierarchy());
 
     EXPECT_EQ(t.obj("gP_PuertaSalida").position(), level.exitDoor);
+    auto onScreen = [&](const gf::Vec3& p, float half) {
+      const gf::Vec3 lo = t.w().camera().worldToScreen({p.x - half, p.y - half, 0});
+      const gf::Vec3 hi = t.w().camera().worldToScreen({p.x + half, p.y + half, 0});
+      return std::min(lo.x, hi.x) >= 0 && std::max(lo.x, hi.x) <= 1280 && std::min(lo.y, hi.y) >= 0 &&
+             std::max(lo.y, hi.y) <= 720;
+    };
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(t.obj("gPunto" + std::to_string(i + 1)).position(), level.slots[i].route);
       EXPECT_EQ(t.obj("gP_" + std::to_string(i + 1)).position(), level.slots[i].start);
+      // A goblin picked for the slot waits behind its door, in view.
+      EXPECT_EQ(t.obj("gEspera" + std::to_string(i + 1)).position(), level.slots[i].wait);
+      EXPECT_NEAR(gf::distance(level.slots[i].wait, level.slots[i].start), game::LevelFile::kWaitBehindDoor, 1e-5);
+      EXPECT_TRUE(onScreen(level.slots[i].wait, 0.55f)) << "slot " << i + 1;
     }
     // The goblin selection: its anchors are the level's, its buttons wait
     // for the route button.
@@ -90,14 +101,26 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
       const game::GoblinRow& row = game::kGoblins[g];
       const std::string name(row.name);
       EXPECT_EQ(t.obj("Casa" + name).position(), level.homes[g]);
+      // Each goblin waits at its home, in view, not yet sent out.
+      gf::GameObject& goblin = t.obj(name);
+      EXPECT_EQ(goblin.position(), level.homes[g]);
+      EXPECT_TRUE(onScreen(goblin.position(), 0.55f)) << name;
+      EXPECT_EQ(goblin.tag(), "Untagged");
+      EXPECT_FALSE(goblin.get<gf::BoxCollider>()->enabled());
+      EXPECT_FALSE(goblin.componentByType(row.walkerClass)->enabled());
+      EXPECT_EQ(selection.goblins[g].get(), &goblin);
+      EXPECT_EQ(t.comp<PjComponentController>("Controller").goblins[g].get(), &goblin);
       const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
       gf::GameObject& button = t.obj(std::string(row.selectionButton));
       EXPECT_EQ(selection.buttons[g].get(), &button);
       EXPECT_EQ(button.tag(), offered ? "Unlock" : "Lock");
+      EXPECT_EQ(goblin.get<gf::Sprite>()->color.a, offered ? 1.0f : 0.45f) << "a goblin not offered rests, dimmed";
       EXPECT_FALSE(button.get<gf::Button>()->pressable);
       EXPECT_NE(selection.routeTemplates[g].get(), nullptr);
       EXPECT_EQ(selection.doorTemplates[g].tag(), row.doorTag);
     }
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(selection.gEspera[i].get(), &t.obj("gEspera" + std::to_string(i + 1)));
+    EXPECT_FALSE(t.comp<PjComponentController>("Controller").enabled());
     EXPECT_FALSE(t.obj("RouteCursor").activeSelf());
     EXPECT_EQ(t.obj("RouteCursor").tag(), "rManager");
   }
@@ -124,6 +147,37 @@ const char* const kGood = R"({
   "homes": { "Hink": [-4, -1], "Grold": [-3, -1], "Hagob": [-2, -1], "Shagal": [-1, -1], "Imox": [-5, -1] }
 }
 )";
+
+// The floor of kGood down to its second slot, and that part with the slot's
+// start put into a hole of the floor: in the middle, between four points;
+// in a notch, where behind the door lies towards a point.
+const char* const kFloorAndSlot1 = R"(    "...",
+    "...",
+    "..."
+  ],
+  "store": { "at": [-2.5, 1], "small": 1, "medium": 0 },
+  "goblins": ["Hink"],
+  "slots": [
+    { "route": [0, -1], "start": [0, -1] },
+    { "route": [1, -1], "start": [1, -1] },)";
+const char* const kHoleInTheMiddle = R"(    "...",
+    ". .",
+    "..."
+  ],
+  "store": { "at": [-2.5, 1], "small": 1, "medium": 0 },
+  "goblins": ["Hink"],
+  "slots": [
+    { "route": [0, -1], "start": [0, -1] },
+    { "route": [1, 1], "start": [1, 1] },)";
+const char* const kNotchInACorner = R"(    ". .",
+    ".  ",
+    "..."
+  ],
+  "store": { "at": [-2.5, 1], "small": 1, "medium": 0 },
+  "goblins": ["Hink"],
+  "slots": [
+    { "route": [0, -1], "start": [0, -1] },
+    { "route": [1, 1], "start": [1, 1] },)";
 
 struct BrokenLevel {
   const char* what;
@@ -208,6 +262,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
         BrokenLevel{"start_away_from_the_floor", "\"start\": [1, -1]", "\"start\": [1, -2]", 12,
                     "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
+        // A goblin waits behind its door; from there a grid point or the
+        // exit door as near as the door would lead its walk off its route.
+        BrokenLevel{"start_between_points", kFloorAndSlot1, kHoleInTheMiddle, 12,
+                    "field 'slots.1.start': a start anchor between two grid points has no side away from the floor"},
+        BrokenLevel{"start_in_a_corner", kFloorAndSlot1, kNotchInACorner, 12,
+                    "field 'slots.1.start': a goblin waiting behind this door stands as near the grid point gp_2_2 as "
+                    "the door, so its route would not begin at the door"},
+        BrokenLevel{"exit_door_behind_a_start", "\"door\": [3.5, 1]", "\"door\": [1, -1.5]", 12,
+                    "field 'slots.1.start': a goblin waiting behind this door stands as near the exit door as this "
+                    "door, so its route would not begin here"},
         BrokenLevel{"position", "\"zone\": [4.5, 1]", "\"zone\": [4.5]", 15,
                     "field 'exit.zone': expected a position [x, y] in grid steps, each from -1000 to 1000"},
         BrokenLevel{"far_away", "\"start\": [1, -1]", "\"start\": [1e30, -1]", 12,
