@@ -32,7 +32,9 @@ TEST(TableCleaning, EachVariantCleansOnceForItsTimeAndNeverAgain) {
   for (const Variant& v : variants) overlay(v.table)->setActive(true);  // as a tutorial shows it
 
   // The first step begins the contacts, the second cleans.
-  t.frames(2);
+  t.frames(1);
+  t.obj("UnderTu").setTag("pgRestricted");  // as the table marks it once it stands there
+  t.frames(1);
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.table);
     EXPECT_EQ(child(v.table, "Grold").state, "LimpiezaGrold");
@@ -70,8 +72,10 @@ TEST(TableCleaning, EachVariantCleansOnceForItsTimeAndNeverAgain) {
   }
   EXPECT_EQ(own.state(), gf::AudioState::Stopped);
 
-  // Grold stays; no table is cleaned again.
+  // Grold stays; no table is cleaned again. The point under the table that
+  // keeps its tag stays under it: the foot's contact goes on.
   t.frames(120);
+  EXPECT_EQ(t.obj("UnderTu").tag(), "pgRestricted");
   for (const Variant& v : variants) EXPECT_EQ(child(v.table, "Grold").state, "Idle") << v.table;
   EXPECT_EQ(shared.playCount(), 3u);
   EXPECT_EQ(own.playCount(), 1u);
