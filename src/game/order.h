@@ -15,5 +15,8 @@ static_assert(kLevelCatalogue < kFlowController);
 // countdown down, so that the countdown stands still for exactly the meal:
 // on its last frame the countdown was not lowered yet.
 inline constexpr int kDiningTransition = kFlowController + 1;
+// A goblin sent out on its way to its slot is put there before its walker's
+// first step, in the same frame.
+inline constexpr int kGoblinToItsSlot = kDefault - 1;
 
 }  // namespace game::order

@@ -1,10 +1,10 @@
 #pragma once
-#include <algorithm>
 #include <limits>
 #include <optional>
 
 #include "game/goblins.h"
 #include "game/names.h"
+#include "goblins/walking.h"
 #include "game/tags.h"
 #include "platform/behaviour.h"
 
@@ -51,11 +51,7 @@ class GoblinWalker : public gf::Behaviour {
     const std::optional<gf::Vec3> target = FindClosestEnemy();
     if (!target) return;
 
-    const gf::Vec3 way{target->x - here.x, target->y - here.y, 0};
-    const float reach = Velocidad * dt();
-    const float left = way.magnitude();
-    const gf::Vec3 next = left <= reach ? gf::Vec3{target->x, target->y, 0} : here + way * (reach / left);
-    self().setPosition({next.x, next.y, 0});
+    self().setPosition(stepToward(here, *target, Velocidad * dt()));
 
     if (mesaD1) invoke(&GoblinWalker::CallOnTouchM1, 0);
     if (mesaD2) invoke(&GoblinWalker::CallOnTouchM2, 0);
@@ -64,7 +60,8 @@ class GoblinWalker : public gf::Behaviour {
     // the first frame it is the goblin's whole position.
     Difference = Player.position() - PrevLocation;
     PrevLocation = self().position();
-    chooseWalkingState();
+    if (const std::string_view state = walkingState(kRow, Difference, dt()); !state.empty())
+      gf::playState(anim, state);
   }
 
   // The nearest active marker of the goblin's colour, looked up afresh every
@@ -151,25 +148,6 @@ class GoblinWalker : public gf::Behaviour {
 
   void showSprite(bool on) const {
     if (gf::Sprite* s = gf::CompRef<gf::Sprite>(Player).get()) s->setEnabled(on);
-  }
-
-  // By the frame's step, in double precision, each test strict: a step along
-  // a row or a column longer than the threshold picks its direction; any
-  // other step (none, diagonal, too short) keeps the state that plays.
-  //
-  // The threshold is never more than half the goblin's stride in this frame.
-  // Hink's stride at 60 frames a second is his threshold itself, so the
-  // rounding of his positions would keep him walking sideways up a column
-  // for whole cells; and above 60 frames a second every goblin's stride falls
-  // below its threshold, and none would ever turn.
-  void chooseWalkingState() {
-    const double dx = Difference.x, dy = Difference.y;
-    const double t = std::min(kRow.threshold, 0.5 * static_cast<double>(kRow.speed) * dt());
-    const bool level = -t < dy && dy < t, upright = -t < dx && dx < t;
-    if (dx < -t && level) gf::playState(anim, kRow.leftState);
-    else if (dx > t && level) gf::playState(anim, kRow.rightState);
-    else if (dy < -t && upright) gf::playState(anim, game::kWalkDown);
-    else if (dy > t && upright) gf::playState(anim, game::kWalkUp);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/tags.h"
+#include "goblins/IrAEspera.h"
 
 void SeleccionPJ::bind(gf::ClassBinder<SeleccionPJ>& b) {
   for (std::size_t s = 0; s < kSlots; ++s) b.field("gPunto" + std::to_string(s + 1), &SeleccionPJ::gPunto, s);
@@ -41,8 +42,12 @@ void SeleccionPJ::pick(game::Goblin g) {
     cloneAt(door, gP_PuertaSalida);
     cloneAt(door, gP[slot]);
     // From behind its door, the door is the goblin's nearest marker when it
-    // is sent out, so it walks the route from where the route begins.
-    if (gf::GameObject* goblin = goblins[i].get(); goblin && gEspera[slot]) goblin->setPosition(gEspera[slot].position());
+    // is sent out, so it walks the route from where the route begins. It
+    // walks there; a goblin that cannot is put there.
+    if (gf::GameObject* goblin = goblins[i].get(); goblin && gEspera[slot]) {
+      if (auto* going = goblin->get<IrAEspera>()) going->ir(gEspera[slot].position());
+      else goblin->setPosition(gEspera[slot].position());
+    }
   }
   button.setTag(std::string(game::kLocked));
 }
