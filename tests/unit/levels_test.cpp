@@ -148,36 +148,14 @@ const char* const kGood = R"({
 }
 )";
 
-// The floor of kGood down to its second slot, and that part with the slot's
-// start put into a hole of the floor: in the middle, between four points;
-// in a notch, where behind the door lies towards a point.
-const char* const kFloorAndSlot1 = R"(    "...",
-    "...",
-    "..."
-  ],
-  "store": { "at": [-2.5, 1], "small": 1, "medium": 0 },
-  "goblins": ["Hink"],
-  "slots": [
-    { "route": [0, -1], "start": [0, -1] },
-    { "route": [1, -1], "start": [1, -1] },)";
-const char* const kHoleInTheMiddle = R"(    "...",
-    ". .",
-    "..."
-  ],
-  "store": { "at": [-2.5, 1], "small": 1, "medium": 0 },
-  "goblins": ["Hink"],
-  "slots": [
-    { "route": [0, -1], "start": [0, -1] },
-    { "route": [1, 1], "start": [1, 1] },)";
-const char* const kNotchInACorner = R"(    ". .",
-    ".  ",
-    "..."
-  ],
-  "store": { "at": [-2.5, 1], "small": 1, "medium": 0 },
-  "goblins": ["Hink"],
-  "slots": [
-    { "route": [0, -1], "start": [0, -1] },
-    { "route": [1, 1], "start": [1, 1] },)";
+// kGood's floor, and its second slot with the start put into a hole of a
+// floor: in the middle, between four points; in a notch, where behind the
+// door lies towards a point.
+const char* const kFloor = "    \"...\",\n    \"...\",\n    \"...\"";
+const char* const kHoleInTheMiddle = "    \"...\",\n    \". .\",\n    \"...\"";
+const char* const kNotchInACorner = "    \". .\",\n    \".  \",\n    \"...\"";
+const char* const kSlot1 = "{ \"route\": [1, -1], \"start\": [1, -1] }";
+const char* const kSlot1InTheHole = "{ \"route\": [1, 1], \"start\": [1, 1] }";
 
 struct BrokenLevel {
   const char* what;
@@ -186,6 +164,8 @@ struct BrokenLevel {
   int line;
   const char* message;  // after "FILE:LINE: "
   const char* scene = "Broken";
+  const char* from2 = "";  // a second replacement, when one mistake takes two
+  const char* to2 = "";
 };
 
 class BrokenLevels : public ::testing::TestWithParam<BrokenLevel> {};
@@ -193,10 +173,11 @@ class BrokenLevels : public ::testing::TestWithParam<BrokenLevel> {};
 TEST_P(BrokenLevels, AreRefusedWithFileAndLine) {
   const BrokenLevel& c = GetParam();
   std::string text = kGood;
-  if (*c.from) {
-    const auto at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    text.replace(at, std::string(c.from).size(), c.to);
+  for (const auto& [from, to] : {std::pair{c.from, c.to}, std::pair{c.from2, c.to2}}) {
+    if (!*from) continue;
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, std::string(from).size(), to);
   }
   const std::string dir = ::testing::TempDir() + "gf_level_" + c.what;
   std::filesystem::remove_all(dir);
@@ -264,11 +245,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
         // A goblin waits behind its door; from there a grid point or the
         // exit door as near as the door would lead its walk off its route.
-        BrokenLevel{"start_between_points", kFloorAndSlot1, kHoleInTheMiddle, 12,
-                    "field 'slots.1.start': a start anchor between two grid points has no side away from the floor"},
-        BrokenLevel{"start_in_a_corner", kFloorAndSlot1, kNotchInACorner, 12,
+        BrokenLevel{"start_between_points", kFloor, kHoleInTheMiddle, 12,
+                    "field 'slots.1.start': a start anchor between two grid points has no side away from the floor",
+                    "Broken", kSlot1, kSlot1InTheHole},
+        BrokenLevel{"start_in_a_corner", kFloor, kNotchInACorner, 12,
                     "field 'slots.1.start': a goblin waiting behind this door stands as near the grid point gp_2_2 as "
-                    "the door, so its route would not begin at the door"},
+                    "the door, so its route would not begin at the door",
+                    "Broken", kSlot1, kSlot1InTheHole},
         BrokenLevel{"exit_door_behind_a_start", "\"door\": [3.5, 1]", "\"door\": [1, -1.5]", 12,
                     "field 'slots.1.start': a goblin waiting behind this door stands as near the exit door as this "
                     "door, so its route would not begin here"},
