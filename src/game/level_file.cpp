@@ -253,7 +253,8 @@ void placeWaitingGoblins(const Reader& r, LevelFile& level) {
                        std::to_string(static_cast<int>(p.x)) + "_" + std::to_string(static_cast<int>(p.y)) +
                        " as the door, so its route would not begin at the door");
     if (tooNear(level.exitDoor))
-      r.fail(at, "a goblin waiting behind this door stands as near the exit door as this door, so its route would not begin here");
+      r.fail(at, "a goblin waiting behind this door stands as near the exit door as this door, so its route "
+                 "would not begin here");
   }
 }
 

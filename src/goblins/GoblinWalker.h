@@ -4,8 +4,8 @@
 
 #include "game/goblins.h"
 #include "game/names.h"
-#include "goblins/walking.h"
 #include "game/tags.h"
+#include "goblins/walking.h"
 #include "platform/behaviour.h"
 
 namespace goblins {

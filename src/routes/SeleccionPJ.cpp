@@ -42,12 +42,9 @@ void SeleccionPJ::pick(game::Goblin g) {
     cloneAt(door, gP_PuertaSalida);
     cloneAt(door, gP[slot]);
     // From behind its door, the door is the goblin's nearest marker when it
-    // is sent out, so it walks the route from where the route begins. It
-    // walks there; a goblin that cannot is put there.
-    if (gf::GameObject* goblin = goblins[i].get(); goblin && gEspera[slot]) {
-      if (auto* going = goblin->get<IrAEspera>()) going->ir(gEspera[slot].position());
-      else goblin->setPosition(gEspera[slot].position());
-    }
+    // is sent out, so it walks the route from where the route begins.
+    if (IrAEspera* going = gf::CompRef<IrAEspera>(goblins[i]).get(); going && gEspera[slot])
+      going->ir(gEspera[slot].position());
   }
   button.setTag(std::string(game::kLocked));
 }

@@ -15,9 +15,9 @@ class Meal : public gf::Behaviour {
     if (tiempo_Start >= tiempo_End) static_cast<Self&>(*this).endMeal();
   }
 
-  float tiempo_Start = 0;                  // seconds the meal has lasted
-  float tiempo_End = Self::kMeal;          // its length
-  gf::ObjRef Comiendo;                     // the dining scene
+  float tiempo_Start = 0;                        // seconds the meal has lasted
+  float tiempo_End = Self::kMeal;                // its length
+  gf::ObjRef Comiendo;                           // the dining scene
   gf::CompRef<gf::AudioSource> SfxAmbientacion;  // the eatery's sound during the meal
   gf::CompRef<gf::AudioSource> MusicaEta;        // the music that takes over after it
 

@@ -119,7 +119,8 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
       EXPECT_NE(selection.routeTemplates[g].get(), nullptr);
       EXPECT_EQ(selection.doorTemplates[g].tag(), row.doorTag);
     }
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(selection.gEspera[i].get(), &t.obj("gEspera" + std::to_string(i + 1)));
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(selection.gEspera[i].get(), &t.obj("gEspera" + std::to_string(i + 1)));
     EXPECT_FALSE(t.comp<PjComponentController>("Controller").enabled());
     EXPECT_FALSE(t.obj("RouteCursor").activeSelf());
     EXPECT_EQ(t.obj("RouteCursor").tag(), "rManager");
