@@ -124,6 +124,8 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
   // As the table store does once it is empty; the store itself stays out of it.
   for (auto* o : t.w().objects())
     if (auto* store = o->get<AlmNumMesas>()) store->setEnabled(false);
+  // So does the outcome: with no route drawn it would end the level on Play.
+  t.comp<ActivateDesempñeoW>("ZonaSalida").setEnabled(false);
   t.obj("BotonRuta").setActive(true);
   const auto clicks = plays("ButtonSfx");
 
