@@ -194,6 +194,12 @@ TEST_F(Outcome, TheSpaceScoreDividesByTheFreeCells) {
   }
 }
 
+// A level file the catalogue does not list scores over its chapter's floor.
+TEST_F(Outcome, ALevelOutsideTheCatalogueHasItsChaptersCells) {
+  t.w().loadSceneNow("flow_level_outside");  // a tavern floor
+  EXPECT_EQ(t.comp<ActivateDesempñeoW>("ZonaSalida").celdasEstapa, 100);
+}
+
 TEST(OutcomeRules, HelmetsByTimeUsedAndSpaceScore) {
   struct Case {
     float used, space;
