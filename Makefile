@@ -5,7 +5,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan bench clean
+FUZZ_SECONDS ?= 15
+
+.PHONY: play test build deps asan bench fuzz clean
 
 deps:
 	@tools/install-deps
@@ -28,8 +30,21 @@ asan: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# All benchmarks, then our contact step beside Box2D's with the budgets.
+# tools/bench-report also writes docs/performance.md from such a run.
 bench: build
-	$(BUILD)/bench/gf_bench
+	tools/bench-report --build $(BUILD) --summary
+
+# The fuzz targets of tests/fuzz/ (scene files, level files, scripts, progress
+# files) under libFuzzer with ASan and UBSan, each for FUZZ_SECONDS; clang
+# comes from tools/install-deps --fuzz. What they find goes to
+# tests/fuzz/regressions/, which `make test` replays.
+fuzz:
+	@tools/install-deps --fuzz
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGF_FUZZ=ON \
+	      -DGF_FRONTEND=OFF -DGF_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	tools/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

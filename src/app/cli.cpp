@@ -1,7 +1,6 @@
 #include "app/cli.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "platform/format.h"
 
 namespace gf {
 
@@ -15,14 +14,13 @@ const char* usageText() {
 }
 
 namespace {
-long long number(const std::string& opt, const std::string& v, long long lo, long long hi) {
-  char* end = nullptr;
-  errno = 0;
-  const long long n = std::strtoll(v.c_str(), &end, 10);
-  if (v.empty() || *end || errno || n < lo || n > hi)
+// Read as a script reads its numbers: digits only.
+std::uint64_t number(const std::string& opt, const std::string& v, std::uint64_t lo, std::uint64_t hi) {
+  const auto n = parseWhole(v);
+  if (!n || *n < lo || *n > hi)
     throw UsageError(opt + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
                      ", not '" + v + "'");
-  return n;
+  return *n;
 }
 }  // namespace
 
@@ -47,11 +45,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--scene") cl.run.game.scene = value();
     else if (a == "--save-dir") cl.run.saveDir = value();
     else if (a == "--scenes-dir") cl.run.game.scenesDir = value();
-    else if (a == "--seed") cl.run.game.seed = static_cast<std::uint64_t>(number(a, value(), 0, 4294967295LL));
+    else if (a == "--seed") cl.run.game.seed = number(a, value(), 0, kMaxSeed);
     else if (a == "--log") cl.run.game.log = true;
     else if (a == "--script") { cl.run.script = value(); headlessOnly.push_back(a); }
     else if (a == "--fps") { cl.run.fps = static_cast<int>(number(a, value(), 1, 1000)); headlessOnly.push_back(a); }
-    else if (a == "--frames") { cl.run.frames = static_cast<int>(number(a, value(), 0, 100000000)); headlessOnly.push_back(a); }
+    else if (a == "--frames") { cl.run.frames = static_cast<int>(number(a, value(), 0, kMaxScriptFrames)); headlessOnly.push_back(a); }
     else if (a == "--dump") { cl.run.dump = value(); headlessOnly.push_back(a); }
     else if (a == "--screenshot") {
       cl.run.screenshot = value();

@@ -8,8 +8,9 @@
 
 namespace gf {
 
+// A bad command line, escaped: it quotes what was typed.
 struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& what) : std::runtime_error(escapeText(what)) {}
 };
 
 struct CommandLine {

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,10 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <random>
 
 #include "platform/registry.h"
 #include "platform/synth.h"
@@ -47,15 +47,54 @@ std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir) {
 
 FileStoreBackend::FileStoreBackend(std::string dir) : dir_(std::move(dir)), path_(dir_ + "/progress.json") {}
 
-std::optional<std::string> FileStoreBackend::read() {
+std::string FileStoreBackend::cannotKeep() {
   std::error_code ec;
-  if (!fs::exists(path_, ec)) return std::nullopt;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) throw std::runtime_error(std::strerror(errno));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  if (fs::exists(dir_, ec) && !fs::is_directory(dir_, ec)) return dir_ + " is not a folder";
+  if (fs::create_directories(dir_, ec); ec) return "cannot make the folder " + dir_ + ": " + ec.message();
+  if (::access(dir_.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir_ + ": " + std::strerror(errno);
+  return {};
 }
+
+std::optional<std::string> FileStoreBackend::read() {
+  // Not blocking: a pipe in the file's place must not hold the start.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw std::runtime_error(std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw std::runtime_error("not a regular file");
+  }
+  std::string content;
+  char buf[1 << 16];
+  while (content.size() <= Store::kMaxFileBytes) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw std::runtime_error(std::strerror(err));
+    }
+    if (n == 0) break;
+    content.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+namespace {
+// After a rename the new name lives in the folder: until the folder itself is
+// on disk, a power loss can bring back the old file or none at all.
+bool syncFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+}  // namespace
 
 bool FileStoreBackend::write(const std::string& content) {
   std::error_code ec;
@@ -80,7 +119,7 @@ bool FileStoreBackend::write(const std::string& content) {
     ::unlink(tmp.c_str());
     return false;
   }
-  return true;
+  return syncFolder(dir_);
 }
 
 std::string FileStoreBackend::keepAside() {
@@ -130,9 +169,13 @@ std::string clipRecipePath(const std::string& assetsDir, const std::string& clip
   return assetsDir + "/" + clip + (json ? "" : ".json");
 }
 
+std::uint32_t entropySeed() { return std::random_device{}(); }
+
 Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
     : options(opts), storage(std::move(backend)), store(*storage, log) {
   log.setEcho(opts.log);
+  if (opts.seed) log.write("random seed " + std::to_string(*opts.seed) + " (--seed " + std::to_string(*opts.seed) +
+                           " repeats this run)");
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
   if (opts.seed) world->random().reseed(*opts.seed);

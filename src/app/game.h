@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/store.h"
@@ -19,12 +20,14 @@ std::string dataDir();
 // Where the progress store lives by default (XDG on Linux).
 std::string defaultSaveDir();
 
-// The progress file on disk: read whole, written atomically, a damaged one kept
-// aside under a new name.
+// The progress file on disk: read whole (a regular file only, of a bounded
+// size), written atomically (a temporary file synced, renamed over the old
+// one, the folder synced), a damaged one kept aside under a new name.
 class FileStoreBackend : public StoreBackend {
  public:
   explicit FileStoreBackend(std::string dir);
   std::string describe() const override { return path_; }
+  std::string cannotKeep() override;
   std::optional<std::string> read() override;
   bool write(const std::string& content) override;
   std::string keepAside() override;
@@ -43,9 +46,15 @@ struct GameOptions {
   // then starts as with --scene, with nothing the first scene would make).
   bool startEmpty = false;
   std::string scenesDir;  // a folder searched before the game's scenes (test fixtures)
+  // The random generator's seed, written to the log; without one it starts
+  // from its fixed seed, so that a headless run repeats.
   std::optional<std::uint64_t> seed;
   bool log = false;
 };
+
+// A seed from the system's entropy, for a game in its window: each run draws
+// differently, and the log tells the seed that repeats it.
+std::uint32_t entropySeed();
 
 // A front end that measures its frames holds each one to this many seconds,
 // so that a stall (a window dragged, a page in the background) does not leap
@@ -63,6 +72,9 @@ struct Game {
   void restart(const std::optional<std::string>& scene);
   // One frame of `realDt` seconds; false once the game asked to quit.
   bool tick(float realDt);
+  // What the player must be told at start, on the terminal and in the window
+  // (the progress file damaged, or progress that will not be kept).
+  const std::vector<std::string>& notices() const { return store.warnings(); }
 
   GameOptions options;
   Log log;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "platform/format.h"
 #include "platform/registry.h"
+#include "platform/text_file.h"
 #include "platform/world.h"
 
 namespace gf {
@@ -19,8 +21,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-std::vector<std::string> splitWords(const std::string& text, const std::string& where) {
-  std::vector<std::string> words;
+using Words = std::vector<ScriptWord>;
+
+Words splitWords(const std::string& text, const std::string& where) {
+  Words words;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
@@ -29,13 +33,14 @@ std::vector<std::string> splitWords(const std::string& text, const std::string& 
       continue;
     }
     if (c == '#') break;
-    std::string w;
+    ScriptWord w;
     if (c == '"') {
+      w.quoted = true;
       ++i;
       bool closed = false;
       while (i < text.size()) {
         if (text[i] == '\\' && i + 1 < text.size()) {
-          w += text[i + 1];
+          w.text += text[i + 1];
           i += 2;
           continue;
         }
@@ -44,19 +49,20 @@ std::vector<std::string> splitWords(const std::string& text, const std::string& 
           ++i;
           break;
         }
-        w += text[i++];
+        w.text += text[i++];
       }
       if (!closed) throw ScriptError(where + ": a quoted string is not closed");
-      words.push_back("\x01" + w);  // marks a quoted word
+      words.push_back(std::move(w));
       continue;
     }
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') w += text[i++];
-    words.push_back(w);
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') w.text += text[i++];
+    words.push_back(std::move(w));
   }
   return words;
 }
 
-std::string unq(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
+// An unquoted word: a keyword of the script.
+bool is(const ScriptWord& w, std::string_view keyword) { return !w.quoted && w.text == keyword; }
 
 const std::map<std::string, int>& queryArity() {
   static const std::map<std::string, int> q = {
@@ -72,38 +78,44 @@ const std::set<std::string>& operators() {
   return o;
 }
 
-bool isSelector(const std::string& w, bool allowWorld) {
-  const std::string s = unq(w);
+// "world:X,Y": a point of the world, each coordinate a decimal number.
+std::optional<Vec3> worldPoint(const std::string& s) {
+  if (s.rfind("world:", 0) != 0) return std::nullopt;
+  const std::string_view xy = std::string_view(s).substr(6);
+  const auto comma = xy.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = parseDecimal(xy.substr(0, comma)), y = parseDecimal(xy.substr(comma + 1));
+  if (!x || !y || std::abs(*x) > kMaxScriptCoordinate || std::abs(*y) > kMaxScriptCoordinate) return std::nullopt;
+  return Vec3{static_cast<float>(*x), static_cast<float>(*y), 0};
+}
+
+bool isSelector(const ScriptWord& w, bool allowWorld) {
   for (const char* p : {"name:", "tag:", "path:"})
-    if (s.rfind(p, 0) == 0 && s.size() > std::string(p).size()) return true;
-  if (allowWorld && s.rfind("world:", 0) == 0) {
-    float x, y;
-    char extra;
-    return std::sscanf(s.c_str() + 6, "%f,%f%c", &x, &y, &extra) == 2;
-  }
-  return false;
+    if (w.text.rfind(p, 0) == 0 && w.text.size() > std::string(p).size()) return true;
+  return allowWorld && worldPoint(w.text);
 }
 
-bool parseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0';
+// A count of frames (or a seed) up to `max`.
+std::optional<std::uint64_t> whole(const ScriptWord& w, std::uint64_t lo, std::uint64_t max) {
+  const auto n = parseWhole(w.text);
+  if (w.quoted || !n || *n < lo || *n > max) return std::nullopt;
+  return n;
 }
 
-bool positiveInt(const std::string& s) {
-  double d;
-  return parseNumber(s, d) && d >= 0 && std::floor(d) == d && d < 1e9;
+std::optional<double> seconds(const ScriptWord& w) {
+  const auto s = parseDecimal(w.text);
+  if (w.quoted || !s || *s < 0 || *s > kMaxScriptSeconds) return std::nullopt;
+  return s;
 }
 
 // Checks "QUERY ARGS... OP VALUE" starting at word i; returns the index after it.
-std::size_t checkExpectation(const std::vector<std::string>& w, std::size_t i, const std::string& where) {
+std::size_t checkExpectation(const Words& w, std::size_t i, const std::string& where, ScriptLine& line) {
   if (i >= w.size()) throw ScriptError(where + ": a query is missing");
-  auto q = queryArity().find(unq(w[i]));
+  auto q = queryArity().find(w[i].text);
   if (q == queryArity().end()) {
     std::string known;
     for (auto& [k, v] : queryArity()) known += (known.empty() ? "" : ", ") + k;
-    throw ScriptError(where + ": unknown query '" + unq(w[i]) + "' (queries: " + known + ")");
+    throw ScriptError(where + ": unknown query '" + w[i].text + "' (queries: " + known + ")");
   }
   const std::string name = q->first;
   ++i;
@@ -111,15 +123,21 @@ std::size_t checkExpectation(const std::vector<std::string>& w, std::size_t i, c
     if (i >= w.size()) throw ScriptError(where + ": query '" + name + "' needs " + std::to_string(q->second) + " argument(s)");
     const bool selectorArg = a == 0 && name != "static" && name != "store" && name != "count";
     if (selectorArg && !isSelector(w[i], false))
-      throw ScriptError(where + ": '" + unq(w[i]) + "' is not a selector (name:NAME, tag:TAG or path:A/B)");
-    if ((name == "static" || (name == "field" && a == 1)) && unq(w[i]).find('.') == std::string::npos)
-      throw ScriptError(where + ": write CLASS.FIELD, not '" + unq(w[i]) + "'");
+      throw ScriptError(where + ": '" + w[i].text + "' is not a selector (name:NAME, tag:TAG or path:A/B)");
+    if ((name == "static" || (name == "field" && a == 1)) && w[i].text.find('.') == std::string::npos)
+      throw ScriptError(where + ": write CLASS.FIELD, not '" + w[i].text + "'");
   }
-  if (name == "static" && !Registry::instance().findStatic(unq(w[i - 1])))
-    throw ScriptError(where + ": no static named '" + unq(w[i - 1]) + "'");
-  if (i >= w.size() || !operators().count(w[i]))
+  if (name == "static" && !Registry::instance().findStatic(w[i - 1].text))
+    throw ScriptError(where + ": no static named '" + w[i - 1].text + "'");
+  if (i >= w.size() || w[i].quoted || !operators().count(w[i].text))
     throw ScriptError(where + ": expected an operator (==, !=, <, <=, >, >=, ~=) after the query");
   if (i + 1 >= w.size()) throw ScriptError(where + ": a value to compare with is missing");
+  const ScriptWord& value = w[i + 1];
+  if (!value.quoted) line.number = parseDecimal(value.text);
+  const std::string& op = w[i].text;
+  if (!line.number && op != "==" && op != "!=" && op != "~=")
+    throw ScriptError(where + ": '" + op + "' compares numbers, and '" + value.text + "' is " +
+                      (value.quoted ? "quoted text" : "not a number"));
   return i + 2;
 }
 
@@ -133,48 +151,70 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
   while (std::getline(in, raw)) {
     ++n;
     const std::string where = file + ":" + std::to_string(n);
-    auto w = splitWords(raw, where);
+    ScriptLine line;
+    line.line = n;
+    line.words = splitWords(raw, where);
+    line.text = raw;
+    Words& w = line.words;
     if (w.empty()) continue;
-    const std::string cmd = unq(w[0]);
+    const std::string cmd = w[0].text;
     auto need = [&](bool ok, const std::string& usage) {
       if (!ok) throw ScriptError(where + ": usage: " + usage);
     };
+    // Reads a count into the line; false when the word is not one.
+    auto count = [&](std::size_t k, std::uint64_t lo) {
+      const auto c = k < w.size() ? whole(w[k], lo, kMaxScriptFrames) : std::nullopt;
+      if (c) line.count = *c;
+      return c.has_value();
+    };
+    auto point = [&](std::size_t k) {
+      w[k].point = worldPoint(w[k].text);
+      return w[k].point || isSelector(w[k], false);
+    };
+    const std::string frameRange = " (N a whole number up to " + std::to_string(kMaxScriptFrames) + ")";
+    const std::string secondsRange = " (S a number of seconds from 0 to " + formatNumber(static_cast<int>(kMaxScriptSeconds)) + ")";
     if (cmd == "load") need(w.size() == 2, "load NAME");
     else if (cmd == "start") need(w.size() == 1, "start");
-    else if (cmd == "frames") need(w.size() == 2 && positiveInt(w[1]), "frames N");
+    else if (cmd == "frames") need(w.size() == 2 && count(1, 0), "frames N" + frameRange);
     else if (cmd == "seconds") {
-      double d;
-      need(w.size() == 2 && parseNumber(w[1], d) && d >= 0, "seconds S");
+      const auto s = w.size() == 2 ? seconds(w[1]) : std::nullopt;
+      need(s.has_value(), "seconds S" + secondsRange);
+      line.seconds = *s;
     } else if (cmd == "click") need(w.size() == 2, "click OPERATION | click SELECTOR");
-    else if (cmd == "press") need(w.size() == 2 && isSelector(w[1], true), "press SELECTOR");
-    else if (cmd == "move")
-      need((w.size() == 2 || (w.size() == 4 && w[2] == "frames" && positiveInt(w[3]) && w[3] != "0")) &&
-               isSelector(w[1], true),
-           "move SELECTOR [frames N]");
-    else if (cmd == "release") need(w.size() == 1, "release");
-    else if (cmd == "drag")
-      need((w.size() == 4 || (w.size() == 6 && w[4] == "frames" && positiveInt(w[5]) && w[5] != "0")) &&
-               isSelector(w[1], true) && w[2] == "to" && isSelector(w[3], true),
-           "drag SELECTOR to SELECTOR [frames N]");
-    else if (cmd == "expect") {
-      if (w.size() == 3 && w[1] == "log") {
-        need(true, "");
-      } else {
-        need(checkExpectation(w, 1, where) == w.size(), "expect QUERY OP VALUE | expect log \"TEXT\"");
-      }
+    else if (cmd == "press") need(w.size() == 2 && point(1), "press SELECTOR");
+    else if (cmd == "move") {
+      need((w.size() == 2 || (w.size() == 4 && is(w[2], "frames") && count(3, 1))) && point(1),
+           "move SELECTOR [frames N]" + frameRange);
+      if (w.size() == 2) line.count = 1;
+    } else if (cmd == "release") need(w.size() == 1, "release");
+    else if (cmd == "drag") {
+      line.count = 10;
+      need((w.size() == 4 || (w.size() == 6 && is(w[4], "frames") && count(5, 1))) && point(1) && is(w[2], "to") &&
+               point(3),
+           "drag SELECTOR to SELECTOR [frames N]" + frameRange);
+    } else if (cmd == "expect") {
+      if (!(w.size() == 3 && is(w[1], "log")))
+        need(checkExpectation(w, 1, where, line) == w.size(), "expect QUERY OP VALUE | expect log \"TEXT\"");
     } else if (cmd == "until") {
-      const std::size_t end = checkExpectation(w, 1, where);
-      double d;
-      need(end == w.size() || (end + 2 == w.size() && w[end] == "within" && parseNumber(w[end + 1], d) && d >= 0),
-           "until QUERY OP VALUE [within S]");
+      const std::size_t end = checkExpectation(w, 1, where, line);
+      line.seconds = 300;
+      const bool within = end + 2 == w.size() && is(w[end], "within");
+      const auto s = within ? seconds(w[end + 1]) : std::nullopt;
+      need(end == w.size() || s, "until QUERY OP VALUE [within S]" + secondsRange);
+      if (s) line.seconds = *s;
     } else if (cmd == "dump") need(w.size() == 2, "dump FILE");
-    else if (cmd == "screenshot") need(w.size() == 2 && unq(w[1]).size() > 4 && unq(w[1]).substr(unq(w[1]).size() - 4) == ".png", "screenshot FILE.png");
-    else if (cmd == "seed") need(w.size() == 2 && positiveInt(w[1]), "seed N");
-    else
+    else if (cmd == "screenshot") {
+      const std::string& f = w.size() == 2 ? w[1].text : "";
+      need(f.size() > 4 && f.substr(f.size() - 4) == ".png", "screenshot FILE.png");
+    } else if (cmd == "seed") {
+      const auto seed = w.size() == 2 ? whole(w[1], 0, kMaxSeed) : std::nullopt;
+      need(seed.has_value(), "seed N (N a whole number from 0 to " + std::to_string(kMaxSeed) + ")");
+      line.count = *seed;
+    } else
       throw ScriptError(where + ": unknown command '" + cmd +
                         "' (load, start, frames, seconds, click, press, move, release, drag, expect, until, dump, "
                         "screenshot, seed)");
-    out.push_back({n, std::move(w), raw});
+    out.push_back(std::move(line));
   }
   return out;
 }
@@ -271,8 +311,8 @@ GameObject* byPath(World& w, const std::string& path) {
   return cur;
 }
 
-GameObject* select(World& w, const std::string& sel) {
-  const std::string s = unq(sel);
+GameObject* select(World& w, const ScriptWord& sel) {
+  const std::string& s = sel.text;
   if (s.rfind("name:", 0) == 0) return w.findAny(s.substr(5));
   if (s.rfind("tag:", 0) == 0) return w.firstWithTag(s.substr(4));
   if (s.rfind("path:", 0) == 0) return byPath(w, s.substr(5));
@@ -288,11 +328,12 @@ class Run {
     // A script that begins with `load` starts from that scene alone, as
     // --scene would: the first scene's persistent objects are not there.
     GameOptions game = opts_.game;
-    game.startEmpty = !game.scene && !lines.empty() && unq(lines.front().words.front()) == "load";
+    game.startEmpty = !game.scene && !lines.empty() && lines.front().words.front().text == "load";
     game_ = std::make_unique<Game>(game, progressFileIn(opts_.saveDir));
+    for (const std::string& w : game_->notices()) err_ << "goblin-floor: " << w << "\n";
     for (const auto& l : lines) {
       line_ = &l;
-      command(l.words);
+      command(l);
       // The program ends here, as it would for the player.
       if (world().quitRequested()) {
         out_ << where() << ": the game quit; the lines after it do not run\n";
@@ -300,7 +341,7 @@ class Run {
       }
     }
     line_ = nullptr;
-    frames(opts_.frames);
+    frames(static_cast<std::uint64_t>(opts_.frames));
     if (opts_.dump) writeDump(*opts_.dump);
     if (opts_.screenshot) screenshot(*opts_.screenshot);
     out_ << passed_ << " passed, " << failed_ << " failed\n";
@@ -313,44 +354,45 @@ class Run {
   float frameTime() const { return 1.0f / static_cast<float>(opts_.fps); }
   std::string where() const { return line_ ? file_ + ":" + std::to_string(line_->line) : file_; }
 
-  void frames(int n) {
-    for (int i = 0; i < n && !world().quitRequested(); ++i) game().tick(frameTime());
+  void frames(std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n && !world().quitRequested(); ++i) game().tick(frameTime());
+  }
+
+  // The frames that S seconds of frame time take.
+  std::uint64_t framesIn(double seconds) const {
+    return static_cast<std::uint64_t>(std::llround(seconds * opts_.fps));
   }
 
   void fail(const std::string& msg) {
     ++failed_;
-    err_ << where() << ": " << msg << "\n";
+    err_ << escapeText(where() + ": " + msg) << "\n";
   }
 
-  Vec3 pointOf(const std::string& sel) {
-    const std::string s = unq(sel);
-    if (s.rfind("world:", 0) == 0) {
-      float x = 0, y = 0;
-      std::sscanf(s.c_str() + 6, "%f,%f", &x, &y);
-      return world().camera().worldToScreen({x, y, 0});
-    }
+  Vec3 pointOf(const ScriptWord& sel) {
+    if (sel.point) return world().camera().worldToScreen(*sel.point);
     GameObject* o = select(world(), sel);
-    if (!o) throw std::runtime_error("no object for " + s);
+    if (!o) throw std::runtime_error("no object for " + sel.text);
     return world().screenPositionOf(*o);
   }
 
-  void command(const std::vector<std::string>& w) {
-    const std::string cmd = unq(w[0]);
+  void command(const ScriptLine& l) {
+    const std::vector<ScriptWord>& w = l.words;
+    const std::string& cmd = w[0].text;
     try {
       if (cmd == "load") {
-        if (!world().scenes().pathOf(unq(w[1])))
-          throw ScriptError(where() + ": load: there is no scene named '" + unq(w[1]) + "'");
-        world().loadSceneNow(unq(w[1]));
+        if (!world().scenes().pathOf(w[1].text))
+          throw ScriptError(where() + ": load: there is no scene named '" + w[1].text + "'");
+        world().loadSceneNow(w[1].text);
       }
       else if (cmd == "start") game().restart(std::nullopt);
-      else if (cmd == "frames") frames(std::stoi(w[1]));
-      else if (cmd == "seconds") frames(static_cast<int>(std::lround(std::stod(w[1]) * opts_.fps)));
+      else if (cmd == "frames") frames(l.count);
+      else if (cmd == "seconds") frames(framesIn(l.seconds));
       else if (cmd == "click") click(w[1]);
       else if (cmd == "press") {
         const Vec3 p = pointOf(w[1]);
         world().input().pointerDown(p.x, p.y);
         frames(1);
-      } else if (cmd == "move") move(w[1], w.size() == 4 ? std::stoi(w[3]) : 1);
+      } else if (cmd == "move") move(w[1], l.count);
       else if (cmd == "release") {
         const Vec3 p = world().input().screen();
         world().input().pointerUp(p.x, p.y);
@@ -359,17 +401,17 @@ class Run {
         const Vec3 p = pointOf(w[1]);
         world().input().pointerDown(p.x, p.y);
         frames(1);
-        move(w[3], w.size() == 6 ? std::stoi(w[5]) : 10);
+        move(w[3], l.count);
         const Vec3 q = world().input().screen();
         world().input().pointerUp(q.x, q.y);
         frames(1);
       } else if (cmd == "expect") {
-        if (w.size() == 3 && w[1] == "log") expectLog(unq(w[2]));
-        else expect(w, 1, false);
-      } else if (cmd == "until") until(w);
-      else if (cmd == "dump") writeDump(unq(w[1]));
-      else if (cmd == "screenshot") screenshot(unq(w[1]));
-      else if (cmd == "seed") world().random().reseed(std::stoull(w[1]));
+        if (w.size() == 3 && is(w[1], "log")) expectLog(w[2].text);
+        else expect(l, false);
+      } else if (cmd == "until") until(l);
+      else if (cmd == "dump") writeDump(w[1].text);
+      else if (cmd == "screenshot") screenshot(w[1].text);
+      else if (cmd == "seed") world().random().reseed(l.count);
     } catch (const SceneError&) {
       throw;
     } catch (const ScriptError&) {
@@ -379,22 +421,22 @@ class Run {
     }
   }
 
-  void move(const std::string& sel, int n) {
+  void move(const ScriptWord& sel, std::uint64_t n) {
     const Vec3 from = world().input().screen();
     const Vec3 to = pointOf(sel);
-    for (int i = 1; i <= n; ++i) {
+    for (std::uint64_t i = 1; i <= n; ++i) {
       const float u = static_cast<float>(i) / static_cast<float>(n);
       world().input().pointerMove(from.x + (to.x - from.x) * u, from.y + (to.y - from.y) * u);
       frames(1);
     }
   }
 
-  void click(const std::string& what) {
+  void click(const ScriptWord& what) {
     GameObject* target = nullptr;
     if (isSelector(what, false)) {
       target = select(world(), what);
     } else {
-      const std::string op = unq(what);
+      const std::string& op = what.text;
       for (auto* o : world().objects()) {
         auto* b = o->get<Button>();
         if (!b || !b->enabled() || !b->pressable || !o->activeInHierarchy() || o->destroyed()) continue;
@@ -408,7 +450,7 @@ class Run {
       }
     }
     if (!target) {
-      fail("click: no object for " + unq(what));
+      fail("click: no object for " + what.text);
       return;
     }
     const Vec3 p = world().screenPositionOf(*target);
@@ -418,24 +460,24 @@ class Run {
     frames(1);
   }
 
-  // The query's value as text, and whether it is a number.
-  std::string query(const std::vector<std::string>& w, std::size_t i) {
-    const std::string q = unq(w[i]);
+  // The query's value as text.
+  std::string query(const std::vector<ScriptWord>& w, std::size_t i) {
+    const std::string& q = w[i].text;
     World& wd = world();
     if (q == "scene") return wd.sceneName();
     if (q == "loading") return wd.loadingName();
     if (q == "timescale") return formatNumber(wd.timeScale());
     if (q == "frame") return std::to_string(wd.frameCount());
     if (q == "static") {
-      const StaticInfo* s = Registry::instance().findStatic(unq(w[i + 1]));
+      const StaticInfo* s = Registry::instance().findStatic(w[i + 1].text);
       return s ? valueText(s->get()) : "(no such static)";
     }
-    if (q == "store") return std::to_string(game().store.get(unq(w[i + 1]), 0));
-    if (q == "count") return std::to_string(wd.findAllWithTag(unq(w[i + 1])).size());
+    if (q == "store") return std::to_string(game().store.get(w[i + 1].text, 0));
+    if (q == "count") return std::to_string(wd.findAllWithTag(w[i + 1].text).size());
     GameObject* o = select(wd, w[i + 1]);
     if (q == "active") return o && o->activeInHierarchy() ? "true" : "false";
     if (q == "self-active") return o && o->activeSelf() ? "true" : "false";
-    if (!o) return "(missing " + unq(w[i + 1]) + ")";
+    if (!o) return "(missing " + w[i + 1].text + ")";
     if (q == "tag") return o->tag();
     if (q == "x") return formatNumber(o->position().x);
     if (q == "y") return formatNumber(o->position().y);
@@ -459,11 +501,11 @@ class Run {
       return a ? a->stateName() : "(no audio source)";
     }
     if (q == "enabled") {
-      Component* c = o->componentByType(unq(w[i + 2]));
-      return c ? (c->enabled() ? "true" : "false") : "(no " + unq(w[i + 2]) + ")";
+      Component* c = o->componentByType(w[i + 2].text);
+      return c ? (c->enabled() ? "true" : "false") : "(no " + w[i + 2].text + ")";
     }
     if (q == "field") {
-      const std::string cf = unq(w[i + 2]);
+      const std::string& cf = w[i + 2].text;
       const auto dot = cf.rfind('.');
       Component* c = o->componentByType(cf.substr(0, dot));
       if (!c) return "(no " + cf.substr(0, dot) + ")";
@@ -473,61 +515,72 @@ class Run {
     return "";
   }
 
-  static bool holds(const std::string& got, const std::string& op, const std::string& want) {
-    double a, b;
-    const bool numeric = parseNumber(got, a) && parseNumber(want, b);
-    if (numeric) {
-      if (op == "==") return a == b;
-      if (op == "!=") return a != b;
-      if (op == "<") return a < b;
-      if (op == "<=") return a <= b;
-      if (op == ">") return a > b;
-      if (op == ">=") return a >= b;
-      return std::fabs(a - b) <= 0.01 + 1e-9;
+  // An unquoted number compares as a number, with a value that reads as
+  // one; anything else compares as exact text.
+  static bool holds(const std::string& got, const std::string& op, const std::string& want,
+                    std::optional<double> number) {
+    if (number) {
+      const auto a = parseDecimal(got);
+      if (!a) return false;
+      const double b = *number;
+      if (op == "==") return *a == b;
+      if (op == "!=") return *a != b;
+      if (op == "<") return *a < b;
+      if (op == "<=") return *a <= b;
+      if (op == ">") return *a > b;
+      if (op == ">=") return *a >= b;
+      return std::fabs(*a - b) <= 0.01 + 1e-9;
     }
-    if (op == "==" || op == "~=") return got == want;
     if (op == "!=") return got != want;
-    return false;
+    return got == want;  // == and ~=: the parser lets no other operator compare text
+  }
+
+  // The words of an expectation: the query at 1, then its arguments, the
+  // operator and the value.
+  struct Parts {
+    std::size_t query, op, value;
+  };
+  static Parts parts(const ScriptLine& l) {
+    const auto arity = static_cast<std::size_t>(queryArity().at(l.words[1].text));
+    return {1, 2 + arity, 3 + arity};
   }
 
   // Returns whether it held; reports a failure only when `quiet` is false.
-  bool expect(const std::vector<std::string>& w, std::size_t i, bool quiet, std::string* gotOut = nullptr) {
-    const int arity = queryArity().at(unq(w[i]));
-    const std::string got = query(w, i);
-    const std::string& op = w[i + 1 + static_cast<std::size_t>(arity)];
-    const std::string want = unq(w[i + 2 + static_cast<std::size_t>(arity)]);
-    const bool ok = holds(got, op, want);
+  bool expect(const ScriptLine& l, bool quiet, std::string* gotOut = nullptr) {
+    const Parts p = parts(l);
+    const std::string got = query(l.words, p.query);
+    const std::string& op = l.words[p.op].text;
+    const std::string& want = l.words[p.value].text;
+    const bool ok = holds(got, op, want, l.number);
     if (gotOut) *gotOut = got;
     if (!quiet) {
       if (ok) ++passed_;
-      else fail("expected " + describe(w, i) + " " + op + " \"" + want + "\", got \"" + got + "\"");
+      else fail("expected " + describe(l) + " " + op + " \"" + want + "\", got \"" + got + "\"");
     }
     return ok;
   }
 
-  static std::string describe(const std::vector<std::string>& w, std::size_t i) {
-    std::string s = unq(w[i]);
-    for (int a = 0; a < queryArity().at(unq(w[i])); ++a) s += " " + unq(w[i + 1 + static_cast<std::size_t>(a)]);
+  static std::string describe(const ScriptLine& l) {
+    const Parts p = parts(l);
+    std::string s = l.words[p.query].text;
+    for (std::size_t a = p.query + 1; a < p.op; ++a) s += " " + l.words[a].text;
     return s;
   }
 
-  void until(const std::vector<std::string>& w) {
-    const int arity = queryArity().at(unq(w[1]));
-    const std::size_t end = 4 + static_cast<std::size_t>(arity);
-    const double limit = end < w.size() ? std::stod(w[end + 1]) : 300.0;
-    const long maxFrames = std::lround(limit * opts_.fps);
+  void until(const ScriptLine& l) {
+    const std::uint64_t maxFrames = framesIn(l.seconds);
     std::string got;
-    for (long f = 0;; ++f) {
-      if (expect(w, 1, true, &got)) {
+    for (std::uint64_t f = 0;; ++f) {
+      if (expect(l, true, &got)) {
         ++passed_;
         return;
       }
       if (f >= maxFrames) break;
       frames(1);
     }
-    fail("until " + describe(w, 1) + " " + w[2 + static_cast<std::size_t>(arity)] + " \"" +
-         unq(w[3 + static_cast<std::size_t>(arity)]) + "\" did not hold within " + formatNumber(static_cast<float>(limit)) +
-         " s; last value \"" + got + "\"");
+    const Parts p = parts(l);
+    fail("until " + describe(l) + " " + l.words[p.op].text + " \"" + l.words[p.value].text + "\" did not hold within " +
+         formatNumber(static_cast<float>(l.seconds)) + " s; last value \"" + got + "\"");
   }
 
   void expectLog(const std::string& text) {
@@ -618,26 +671,39 @@ std::string dumpState(World& world) {
   return d.dump(1);
 }
 
+namespace {
+
+// The script's text; throws ScriptError naming the file.
+std::string scriptText(const std::string& file, std::istream& in) {
+  std::string text;
+  if (!readAtMost(in, kMaxScriptBytes, text))
+    throw ScriptError(file + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+  if (in.bad()) throw ScriptError(file + ": cannot read the script");
+  return text;
+}
+
+}  // namespace
+
 int runHeadless(const RunnerOptions& opts, std::ostream& out, std::ostream& err, const ScreenshotFn& shot) {
   std::string text = opts.scriptText;
   std::string file = "script";
-  if (opts.script) {
-    file = *opts.script;
-    if (*opts.script == "-") {
+  try {
+    if (opts.script == "-") {
       file = "stdin";
-      std::stringstream ss;
-      ss << std::cin.rdbuf();
-      text = ss.str();
-    } else {
-      std::ifstream in(*opts.script);
-      if (!in) {
-        err << *opts.script << ": cannot open the script\n";
-        return 2;
-      }
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text = ss.str();
+      text = scriptText(file, std::cin);
+    } else if (opts.script) {
+      file = *opts.script;
+      // A folder opens as a stream with nothing in it: it would run as an
+      // empty script and pass.
+      std::error_code ec;
+      if (std::filesystem::is_directory(file, ec)) throw ScriptError(file + ": a folder, not a script");
+      std::ifstream in(file, std::ios::binary);
+      if (!in) throw ScriptError(file + ": cannot open the script");
+      text = scriptText(file, in);
     }
+  } catch (const ScriptError& e) {
+    err << e.what() << "\n";
+    return 2;
   }
   try {
     const auto lines = parseScript(text, file);
@@ -650,7 +716,7 @@ int runHeadless(const RunnerOptions& opts, std::ostream& out, std::ostream& err,
   } catch (const std::exception& e) {
     // --dump and --screenshot run after the script: a file that cannot be
     // written there is a bad command line.
-    err << "goblin-floor: " << e.what() << "\n";
+    err << escapeText("goblin-floor: " + std::string(e.what())) << "\n";
   }
   return 2;
 }

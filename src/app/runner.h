@@ -7,20 +7,40 @@
 #include <vector>
 
 #include "app/game.h"
+#include "platform/log.h"
+#include "platform/math.h"
 
 namespace gf {
 
 class World;
 
-// A bad script: file, line and why. The runner exits 2 with it.
+// A bad script: file, line and why, escaped. The runner exits 2 with it.
 struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit ScriptError(const std::string& what) : std::runtime_error(escapeText(what)) {}
 };
 
+// The bounds of a script's numbers (docs/runner.md).
+inline constexpr std::uint64_t kMaxScriptFrames = 100000000;  // frames N, --frames, move and drag over N frames
+inline constexpr double kMaxScriptSeconds = 100000;           // seconds S, within S
+inline constexpr double kMaxScriptCoordinate = 1e6;           // world:X,Y
+inline constexpr std::uint64_t kMaxSeed = 4294967295;         // seed N, --seed
+inline constexpr std::size_t kMaxScriptBytes = 8u << 20;
+
+struct ScriptWord {
+  std::string text;
+  bool quoted = false;       // "..." in the script: a value that compares as text
+  std::optional<Vec3> point;  // a world:X,Y selector, read
+};
+
+// One line, checked, its numbers read once as what they are used as.
 struct ScriptLine {
   int line = 0;
-  std::vector<std::string> words;
+  std::vector<ScriptWord> words;
   std::string text;
+  std::uint64_t count = 0;  // frames N, seed N, move and drag over N frames
+  double seconds = 0;       // seconds S; until ... within S (300 when not given)
+  // expect and until: the value compared with, when it is an unquoted number.
+  std::optional<double> number;
 };
 
 // Reads a script and checks every line before anything runs.

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/text_file.h"
+
 namespace gf {
 
 void AnimTrack::sample(float t, float* out, int n) const {
@@ -79,8 +81,7 @@ AnimTrack parseTrack(const nlohmann::json& j, int n, const std::string& where) {
 
 std::shared_ptr<const AnimSet> AnimLibrary::load(const std::string& relPath) {
   if (auto it = cache_.find(relPath); it != cache_.end()) return it->second;
-  if (relPath.find("..") != std::string::npos || (!relPath.empty() && relPath[0] == '/'))
-    throw AnimError("animation file '" + relPath + "' must be a path inside assets/");
+  if (!isAssetPath(relPath)) throw AnimError("animation file '" + relPath + "' must be a path inside assets/");
   const std::string path = dir_ + "/" + relPath;
   std::ifstream in(path);
   if (!in) throw AnimError(path + ": cannot open animation file");
@@ -106,7 +107,8 @@ std::shared_ptr<const AnimSet> AnimLibrary::load(const std::string& relPath) {
       if (key == "frames") {
         if (!v.is_array()) throw AnimError(w + ": expected an array of image paths");
         for (const auto& f : v) {
-          if (!f.is_string()) throw AnimError(w + ": expected an array of image paths");
+          if (!f.is_string() || !isAssetPath(f.get<std::string>()))
+            throw AnimError(w + ": expected an array of image paths inside assets/");
           s.frames.push_back(f.get<std::string>());
         }
       } else if (key == "fps") {

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace gf {
 
@@ -8,5 +11,11 @@ std::string formatF0(float v);       // as printf "%.0f"
 std::string formatF2(float v);       // as printf "%.2f"
 std::string formatNumber(float v);   // shortest text that reads back to the same float
 std::string formatNumber(int v);
+
+// Numbers as scripts and command lines write them, read strictly: no blank,
+// no '+' in front, no hexadecimal, no "inf" or "nan". Nothing when the text
+// is not one.
+std::optional<std::uint64_t> parseWhole(std::string_view s);  // decimal digits only
+std::optional<double> parseDecimal(std::string_view s);       // [-]digits[.digits][e[+|-]digits], finite
 
 }  // namespace gf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace gf {
@@ -10,8 +11,27 @@ namespace gf {
 using json = nlohmann::json;
 
 int JsonText::line(const json::json_pointer& at) const {
-  auto it = lines.find(at.to_string());
+  return value.contains(at) ? lineOf(value.at(at)) : 0;
+}
+
+int JsonText::lineOf(const json& v) const {
+  if (&v == &value) return rootLine;
+  auto it = lines.find(&v);
   return it == lines.end() ? 0 : it->second;
+}
+
+std::optional<std::int32_t> int32Of(const json& v) {
+  constexpr auto lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+  // An unsigned value is read as such: read as signed, 2^64 - 1 would pass as -1.
+  if (v.is_number_unsigned()) {
+    const auto n = v.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(hi)) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+  }
+  if (!v.is_number_integer()) return std::nullopt;
+  const auto n = v.get<std::int64_t>();
+  if (n < lo || n > hi) return std::nullopt;
+  return static_cast<std::int32_t>(n);
 }
 
 namespace {
@@ -40,14 +60,13 @@ class CountingIterator {
   const char** read_;
 };
 
-std::string escapeKey(const std::string& k) {
-  std::string out;
-  for (char c : k) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
+// The parser's own message without its "[json.exception.parse_error.101]"
+// prefix: the file and line come first in ours.
+std::string parserMessage(const json::exception& e) {
+  std::string what = e.what();
+  if (auto p = what.find("] "); what.rfind("[json.exception.", 0) == 0 && p != std::string::npos)
+    what.erase(0, p + 2);
+  return what;
 }
 
 // Builds the document from the parser's events, noting each value's line.
@@ -73,23 +92,30 @@ class Builder {
 
   bool key(json::string_t& k) {
     const int ln = lineNow(false);
-    const std::string at = paths_.back() + "/" + escapeKey(k);
-    if (stack_.back()->contains(k)) {
+    json& object = *stack_.back().container;
+    if (auto it = object.find(k); it != object.end())
       throw JsonTextError(ln, "the key \"" + k + "\" is written twice in one object (also on line " +
-                                  std::to_string(out.lines[at]) + ")");
-    }
-    out.lines[at] = ln;
+                                  std::to_string(out.lines[&*it]) + ")");
     key_ = std::move(k);
+    keyLine_ = ln;
     return true;
   }
 
+  // The line the parser has read up to.
+  int lineRead() { return lineNow(false); }
+
   bool parse_error(std::size_t position, const std::string&, const json::exception& e) {
-    std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    throw JsonTextError(lineAt(position == 0 ? 0 : position - 1), "bad JSON: " + what);
+    throw JsonTextError(lineAt(position == 0 ? 0 : position - 1), "bad JSON: " + parserMessage(e));
   }
 
  private:
+  // An open container, and the lines of an array's elements: their places
+  // move while the array grows, so they are noted when it is closed.
+  struct Open {
+    json* container;
+    std::vector<int> elementLines;
+  };
+
   int lineNow(bool readAhead) { return lineUpTo(*read_ - (readAhead ? 1 : 0)); }
 
   int lineUpTo(const char* upto) {
@@ -116,36 +142,37 @@ class Builder {
 
   bool open(json container) {
     const int ln = lineNow(false);
-    json* at = place(std::move(container), ln);
-    stack_.push_back(at);
-    paths_.push_back(lastPath_);
+    // Everything that reads the document walks it, so a bound here keeps
+    // every such walk off the end of the stack.
+    if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth))
+      throw JsonTextError(ln, "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    stack_.push_back({place(std::move(container), ln), {}});
     return true;
   }
 
   bool close() {
+    Open& top = stack_.back();
+    for (std::size_t i = 0; i < top.elementLines.size(); ++i) out.lines[&(*top.container)[i]] = top.elementLines[i];
     stack_.pop_back();
-    paths_.pop_back();
     return true;
   }
 
   json* place(json v, int ln) {
     if (stack_.empty()) {
       out.value = std::move(v);
-      lastPath_.clear();
-      out.lines[lastPath_] = ln;
+      out.rootLine = ln;
       return &out.value;
     }
-    json& top = *stack_.back();
-    if (top.is_array()) {
-      lastPath_ = paths_.back() + "/" + std::to_string(top.size());
-      out.lines[lastPath_] = ln;
-      top.push_back(std::move(v));
-      return &top.back();
+    Open& top = stack_.back();
+    if (top.container->is_array()) {
+      top.elementLines.push_back(ln);
+      top.container->push_back(std::move(v));
+      return &top.container->back();
     }
-    // An object member keeps the line of its key.
-    lastPath_ = paths_.back() + "/" + escapeKey(key_);
-    json& slot = top[key_];
+    // An object member keeps the line of its key; its place never moves.
+    json& slot = (*top.container)[key_];
     slot = std::move(v);
+    out.lines[&slot] = keyLine_;
     return &slot;
   }
 
@@ -154,10 +181,9 @@ class Builder {
   const char* counted_;
   const char* const* read_;
   int line_ = 1;
-  std::vector<json*> stack_;
-  std::vector<std::string> paths_;
-  std::string lastPath_;
+  std::vector<Open> stack_;
   std::string key_;
+  int keyLine_ = 0;
 };
 
 }  // namespace
@@ -166,7 +192,13 @@ JsonText readJsonText(const std::string& text) {
   const char* read = text.data();
   Builder b(text, &read);
   CountingIterator first(text.data(), &read), last(text.data() + text.size(), &read);
-  json::sax_parse(first, last, &b, json::input_format_t::json, true, true);
+  try {
+    json::sax_parse(first, last, &b, json::input_format_t::json, true, true);
+  } catch (const json::exception& e) {
+    // The parser reports some faults (a number too large for a double) by
+    // throwing rather than through parse_error.
+    throw JsonTextError(b.lineRead(), "bad JSON: " + parserMessage(e));
+  }
   return std::move(b.out);
 }
 

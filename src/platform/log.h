@@ -6,8 +6,14 @@
 
 namespace gf {
 
-// Diagnostic lines with the frame they were written in. Quiet unless echo is on;
-// the runner and tests read every line back.
+// Text made safe for a terminal and for JSON: valid UTF-8 stays as it is;
+// control characters and bytes that are not UTF-8 become \xNN. Escaping
+// twice changes nothing more.
+std::string escapeText(std::string_view text);
+
+// Diagnostic lines with the frame they were written in, escaped (a damaged
+// file's bytes can end up in a line). Quiet unless echo is on; the runner and
+// tests read every line back.
 class Log {
  public:
   void write(std::string_view text);

@@ -1,16 +1,18 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <set>
 #include <sstream>
 
 #include "platform/anim.h"
 #include "platform/components.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/registry.h"
+#include "platform/text_file.h"
 #include "platform/world.h"
 
 namespace gf {
@@ -27,12 +29,16 @@ std::string composeMessage(const std::string& file, int line, const std::string&
   m += ": ";
   if (!obj.empty()) m += "object '" + obj + "': ";
   if (!field.empty()) m += "field '" + field + "': ";
-  return m + what;
+  // Names come from files and command lines: what they hold is shown, never
+  // sent to the terminal.
+  return escapeText(m + what);
 }
 
-int lineAtByte(const std::string& text, std::size_t byte) {
-  byte = std::min(byte, text.size());
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
+// The fields that name a file of assets/: what they name must stay inside it.
+bool isAssetField(const ClassInfo& cls, const FieldInfo& f) {
+  static const std::set<std::pair<std::string, std::string>> fields = {
+      {"Sprite", "image"}, {"Image", "image"}, {"AudioSource", "clip"}, {"AnimationPlayer", "anim"}};
+  return fields.count({cls.name, f.name}) != 0;
 }
 
 bool safeName(const std::string& n) {
@@ -131,9 +137,11 @@ const std::string& SceneLibrary::text(const std::string& path) {
   if (auto it = texts_.find(path); it != texts_.end()) return it->second;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneError(path, 0, "", "", "cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return texts_.emplace(path, ss.str()).first->second;
+  std::string t;
+  if (!readAtMost(in, kMaxSceneFileBytes, t))
+    throw SceneError(path, 0, "", "", "the file is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MiB");
+  if (in.bad()) throw SceneError(path, 0, "", "", "cannot read the file");
+  return texts_.emplace(path, std::move(t)).first->second;
 }
 
 const JsonText& SceneLibrary::read(const std::string& path) {
@@ -156,6 +164,8 @@ const json& SceneLibrary::file(const std::string& path) { return read(path).valu
 
 int SceneLibrary::line(const std::string& path, const json::json_pointer& at) { return read(path).line(at); }
 
+int SceneLibrary::lineOf(const std::string& path, const json& v) { return read(path).lineOf(v); }
+
 struct SceneBuild::FieldSpec {
   const FieldInfo* field = nullptr;
   Value literal;
@@ -163,6 +173,7 @@ struct SceneBuild::FieldSpec {
   json raw;  // kept for references, resolved once every object is known
   int ctx = -1;
   std::string file;
+  int line = 0;
   std::vector<int> refs;
 };
 
@@ -207,28 +218,31 @@ struct SceneBuild::Expander {
     return p;
   }
 
-  [[noreturn]] void fail(const std::string& file, int node, const std::string& field, const std::string& what) {
-    int line = 0;
-    if (node >= 0) {
-      // Point at the object's name in the file where it can be found.
-      const std::string& t = lib.text(file);
-      const std::string needle = "\"" + nodes[static_cast<std::size_t>(node)].name + "\"";
-      for (std::size_t p = t.find(needle); p != std::string::npos; p = t.find(needle, p + 1)) {
-        std::size_t q = t.rfind("\"name\"", p);
-        if (q != std::string::npos && t.find_first_not_of(" \t\r\n:", q + 6) == p) {
-          line = lineAtByte(t, p);
-          break;
-        }
-      }
-    }
+  [[noreturn]] void failAt(const std::string& file, int line, int node, const std::string& field,
+                           const std::string& what) {
     throw SceneError(file, line, pathOf(node), field, what);
+  }
+  // At the line of `where`, a value of the file.
+  [[noreturn]] void fail(const std::string& file, const json& where, int node, const std::string& field,
+                         const std::string& what) {
+    failAt(file, lib.lineOf(file, where), node, field, what);
+  }
+
+  // A number of a scene: finite and of a sensible size.
+  float number(const json& v, const std::string& file, int idx, const std::string& where, const char* expected) {
+    if (!v.is_number()) fail(file, v, idx, where, expected);
+    static const std::string kBound = std::to_string(static_cast<long>(kMaxSceneNumber));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > kMaxSceneNumber)
+      fail(file, v, idx, where, "a number from -" + kBound + " to " + kBound + ", not " + v.dump());
+    return static_cast<float>(d);
   }
 
   void importLibrary(const json& names, const std::string& fromFile) {
-    if (!names.is_array()) fail(fromFile, -1, "import", "expected a list of template library names");
+    if (!names.is_array()) fail(fromFile, names, -1, "import", "expected a list of template library names");
     for (const auto& n : names) {
       if (!n.is_string() || !safeName(n.get<std::string>()))
-        fail(fromFile, -1, "import", "a template library name is plain letters, digits, '_' or '-'");
+        fail(fromFile, n, -1, "import", "a template library name is plain letters, digits, '_' or '-'");
       std::string path;
       std::error_code ec;
       for (const auto& dir : lib.dirs()) {
@@ -238,19 +252,19 @@ struct SceneBuild::Expander {
           break;
         }
       }
-      if (path.empty()) fail(fromFile, -1, "import", "no template library '" + n.get<std::string>() + "'");
+      if (path.empty()) fail(fromFile, n, -1, "import", "no template library '" + n.get<std::string>() + "'");
       if (!imported.insert(path).second) continue;
       const json& j = lib.file(path);
-      if (!j.is_object()) fail(path, -1, "", "a template library is an object");
+      if (!j.is_object()) fail(path, j, -1, "", "a template library is an object");
       for (const auto& [k, v] : j.items())
-        if (k != "import" && k != "templates") fail(path, -1, k, "unknown key (import, templates)");
+        if (k != "import" && k != "templates") fail(path, v, -1, k, "unknown key (import, templates)");
       if (j.contains("import")) importLibrary(j["import"], path);
       if (j.contains("templates")) addTemplates(j["templates"], path);
     }
   }
 
   void addTemplates(const json& t, const std::string& file) {
-    if (!t.is_object()) fail(file, -1, "templates", "expected an object of name: object");
+    if (!t.is_object()) fail(file, t, -1, "templates", "expected an object of name: object");
     for (const auto& [k, v] : t.items()) {
       const int line = lib.line(file, json::json_pointer("/templates") / k);
       auto [it, fresh] = templates.emplace(k, Template{&v, file, line});
@@ -263,32 +277,44 @@ struct SceneBuild::Expander {
   }
 
   const Template& findTemplate(const json& name, const std::string& file, int node) {
-    if (!name.is_string()) fail(file, node, "use", "expected a template name");
+    if (!name.is_string()) fail(file, name, node, "use", "expected a template name");
     auto it = templates.find(name.get<std::string>());
-    if (it == templates.end()) fail(file, node, "use", "no template named '" + name.get<std::string>() + "'");
+    if (it == templates.end()) fail(file, name, node, "use", "no template named '" + name.get<std::string>() + "'");
     return it->second;
   }
 
   Node& at(int i) { return nodes[static_cast<std::size_t>(i)]; }
 
+  // How many objects a new child of `parent` would sit inside.
+  int depthOf(int parent) {
+    int d = 0;
+    for (int q = parent; q >= 0; q = at(q).parent) ++d;
+    return d;
+  }
+
   int expand(const json& o, int parent, int ctx, const std::string& file, bool proto, bool templateRoot) {
-    if (!o.is_object()) fail(file, parent, "", "an object is written as { ... }");
+    if (!o.is_object()) fail(file, o, parent, "", "an object is written as { ... }");
     static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "persistent",
                                                "use", "components", "set", "children"};
     for (const auto& [k, v] : o.items())
       if (!keys.count(k))
-        fail(file, parent, k,
+        fail(file, v, parent, k,
              "unknown key (name, tag, active, position, rotation, persistent, use, components, set, children)");
     int idx;
     if (o.contains("use")) {
       const Template& t = findTemplate(o["use"], file, parent);
       const std::string tname = o["use"].get<std::string>();
       if (std::find(useStack.begin(), useStack.end(), tname) != useStack.end())
-        fail(file, parent, "use", "template '" + tname + "' uses itself");
+        fail(file, o["use"], parent, "use", "template '" + tname + "' uses itself");
+      if (useStack.size() >= static_cast<std::size_t>(kMaxTemplateDepth))
+        fail(file, o["use"], parent, "use",
+             "templates use templates more than " + std::to_string(kMaxTemplateDepth) + " deep");
       useStack.push_back(tname);
       idx = expand(*t.def, parent, -1, t.file, proto, true);
       useStack.pop_back();
     } else {
+      if (depthOf(parent) >= kMaxObjectDepth)
+        fail(file, o, parent, "children", "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
       idx = static_cast<int>(nodes.size());
       nodes.emplace_back();
       at(idx).parent = parent;
@@ -299,33 +325,30 @@ struct SceneBuild::Expander {
     if (templateRoot) ctx = idx;
     Node& n = at(idx);
     if (o.contains("name")) {
-      if (!o["name"].is_string()) fail(file, idx, "name", "expected a string");
+      if (!o["name"].is_string()) fail(file, o["name"], idx, "name", "expected a string");
       n.name = o["name"].get<std::string>();
     }
     if (o.contains("tag")) {
-      if (!o["tag"].is_string()) fail(file, idx, "tag", "expected a string");
+      if (!o["tag"].is_string()) fail(file, o["tag"], idx, "tag", "expected a string");
       at(idx).tag = o["tag"].get<std::string>();
     }
     for (const char* flag : {"active", "persistent"}) {
       if (!o.contains(flag)) continue;
-      if (!o[flag].is_boolean()) fail(file, idx, flag, "expected true or false");
+      if (!o[flag].is_boolean()) fail(file, o[flag], idx, flag, "expected true or false");
       (std::string(flag) == "active" ? at(idx).active : at(idx).persistent) = o[flag].get<bool>();
     }
     if (o.contains("position")) at(idx).pos = toVec3(o["position"], file, idx, "position");
-    if (o.contains("rotation")) {
-      if (!o["rotation"].is_number()) fail(file, idx, "rotation", "expected a number of degrees");
-      at(idx).rot = o["rotation"].get<float>();
-    }
+    if (o.contains("rotation")) at(idx).rot = number(o["rotation"], file, idx, "rotation", "expected a number of degrees");
     if (o.contains("components")) {
-      if (!o["components"].is_array()) fail(file, idx, "components", "expected a list");
+      if (!o["components"].is_array()) fail(file, o["components"], idx, "components", "expected a list");
       for (const auto& c : o["components"]) addComponent(idx, c, ctx, file);
     }
     if (o.contains("set")) {
-      if (!o["set"].is_object()) fail(file, idx, "set", "expected an object of \"[Path:]Class[#id].field\": value");
+      if (!o["set"].is_object()) fail(file, o["set"], idx, "set", "expected an object of \"[Path:]Class[#id].field\": value");
       for (const auto& [key, v] : o["set"].items()) applySet(idx, key, v, file);
     }
     if (o.contains("children")) {
-      if (!o["children"].is_array()) fail(file, idx, "children", "expected a list");
+      if (!o["children"].is_array()) fail(file, o["children"], idx, "children", "expected a list");
       for (const auto& c : o["children"]) expand(c, idx, ctx, file, proto, false);
     }
     return idx;
@@ -341,23 +364,23 @@ struct SceneBuild::Expander {
       rest = key.substr(colon + 1);
     }
     const auto dot = rest.rfind('.');
-    if (dot == std::string::npos) fail(file, idx, key, "write \"[Path:]Class[#id].field\"");
+    if (dot == std::string::npos) fail(file, v, idx, key, "write \"[Path:]Class[#id].field\"");
     std::string cls = rest.substr(0, dot), id;
     const std::string fieldName = rest.substr(dot + 1);
     if (auto hash = cls.find('#'); hash != std::string::npos) {
       id = cls.substr(hash + 1);
       cls = cls.substr(0, hash);
     }
-    const int target = path.empty() ? idx : walk(idx, path, file, idx, key);
+    const int target = path.empty() ? idx : walk(idx, path, file, lib.lineOf(file, v), idx, key);
     std::vector<CompSpec*> found;
     for (auto& c : at(target).comps)
       if (c.cls->name == cls && (id.empty() || c.id == id)) found.push_back(&c);
     if (found.empty())
-      fail(file, target, key,
+      fail(file, v, target, key,
            id.empty() ? "the object has no " + cls + " component"
                       : "the object has no " + cls + " component with the id '" + id + "'");
     if (found.size() > 1)
-      fail(file, target, key,
+      fail(file, v, target, key,
            "the object has " + std::to_string(found.size()) + " " + cls + " components: name one by its id, as \"" + cls +
                "#id." + fieldName + "\"");
     setField(target, *found.front(), fieldName, v, idx, file);
@@ -365,10 +388,10 @@ struct SceneBuild::Expander {
 
   void addComponent(int idx, const json& c, int ctx, const std::string& file) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-      fail(file, idx, "components", "each component is { \"type\": \"ClassName\", ... }");
+      fail(file, c, idx, "components", "each component is { \"type\": \"ClassName\", ... }");
     const std::string type = c["type"].get<std::string>();
     const ClassInfo* cls = Registry::instance().find(type);
-    if (!cls) fail(file, idx, "components", "unknown behaviour or component '" + type + "'");
+    if (!cls) fail(file, c["type"], idx, "components", "unknown behaviour or component '" + type + "'");
     CompSpec entry;
     entry.cls = cls;
     at(idx).comps.push_back(std::move(entry));
@@ -377,15 +400,15 @@ struct SceneBuild::Expander {
       if (k == "type") continue;
       if (k == "id") {
         if (!v.is_string() || !safeName(v.get<std::string>()))
-          fail(file, idx, type + ".id", "an id is plain letters, digits, '_' or '-'");
+          fail(file, v, idx, type + ".id", "an id is plain letters, digits, '_' or '-'");
         const auto& comps = at(idx).comps;
         if (std::any_of(comps.begin(), comps.end() - 1, [&](const CompSpec& o) { return o.id == v.get<std::string>(); }))
-          fail(file, idx, type + ".id", "the object already has a component with the id '" + v.get<std::string>() + "'");
+          fail(file, v, idx, type + ".id", "the object already has a component with the id '" + v.get<std::string>() + "'");
         s.id = v.get<std::string>();
         continue;
       }
       if (k == "enabled") {
-        if (!v.is_boolean()) fail(file, idx, type + ".enabled", "expected true or false");
+        if (!v.is_boolean()) fail(file, v, idx, type + ".enabled", "expected true or false");
         s.enabled = v.get<bool>();
         continue;
       }
@@ -396,7 +419,7 @@ struct SceneBuild::Expander {
   void setField(int idx, CompSpec& c, const std::string& name, const json& v, int ctx, const std::string& file) {
     const std::string where = c.cls->name + "." + name;
     if (name == "enabled") {
-      if (!v.is_boolean()) fail(file, idx, where, "expected true or false");
+      if (!v.is_boolean()) fail(file, v, idx, where, "expected true or false");
       c.enabled = v.get<bool>();
       return;
     }
@@ -404,23 +427,24 @@ struct SceneBuild::Expander {
     if (!f) {
       std::string known;
       for (const auto& fi : c.cls->fields) known += (known.empty() ? "" : ", ") + fi.name;
-      fail(file, idx, where, "no such field" + (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
+      fail(file, v, idx, where, "no such field" + (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
     }
     FieldSpec fs;
     fs.field = f;
     fs.file = file;
+    fs.line = lib.lineOf(file, v);
     fs.ctx = ctx;
-    convert(fs, v, idx, where);
+    convert(fs, *c.cls, v, idx, where);
     auto it = std::find_if(c.fields.begin(), c.fields.end(), [f](const FieldSpec& x) { return x.field == f; });
     if (it != c.fields.end()) *it = std::move(fs);
     else c.fields.push_back(std::move(fs));
   }
 
   Vec3 toVec3(const json& v, const std::string& file, int idx, const std::string& where) {
-    if (!v.is_array() || v.size() < 2 || v.size() > 3 ||
-        !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); }))
-      fail(file, idx, where, "expected [x, y] or [x, y, z]");
-    return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
+    const char* expected = "expected [x, y] or [x, y, z]";
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) fail(file, v, idx, where, expected);
+    return {number(v[0], file, idx, where, expected), number(v[1], file, idx, where, expected),
+            v.size() > 2 ? number(v[2], file, idx, where, expected) : 0.0f};
   }
 
   Color toColor(const json& v, const std::string& file, int idx, const std::string& where) {
@@ -432,49 +456,51 @@ struct SceneBuild::Expander {
           return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         }
       }
-      fail(file, idx, where, "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1");
+      fail(file, v, idx, where, "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1");
     }
-    if (!v.is_array() || v.size() < 3 || v.size() > 4 ||
-        !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); }))
-      fail(file, idx, where, "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1");
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f};
+    const char* expected = "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1";
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) fail(file, v, idx, where, expected);
+    auto part = [&](std::size_t i) { return number(v[i], file, idx, where, expected); };
+    return {part(0), part(1), part(2), v.size() > 3 ? part(3) : 1.0f};
   }
 
-  void convert(FieldSpec& fs, const json& v, int idx, const std::string& where) {
+  void convert(FieldSpec& fs, const ClassInfo& cls, const json& v, int idx, const std::string& where) {
     const std::string& file = fs.file;
     switch (fs.field->type) {
       case FieldType::Bool:
-        if (!v.is_boolean()) fail(file, idx, where, "expected true or false");
+        if (!v.is_boolean()) fail(file, v, idx, where, "expected true or false");
         fs.literal = v.get<bool>();
         break;
       case FieldType::Int: {
-        if (!v.is_number_integer()) fail(file, idx, where, "expected a whole number");
-        const auto n = v.get<std::int64_t>();
-        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
-          fail(file, idx, where, "out of the 32-bit range");
-        fs.literal = static_cast<std::int32_t>(n);
+        if (!v.is_number_integer()) fail(file, v, idx, where, "expected a whole number");
+        const auto n = int32Of(v);
+        if (!n) fail(file, v, idx, where, "out of the 32-bit range (-2147483648 to 2147483647): " + v.dump());
+        fs.literal = *n;
         break;
       }
       case FieldType::Float:
-        if (!v.is_number()) fail(file, idx, where, "expected a number");
-        fs.literal = v.get<float>();
+        fs.literal = number(v, file, idx, where, "expected a number");
         break;
-      case FieldType::String:
-        if (!v.is_string()) fail(file, idx, where, "expected a string");
-        fs.literal = v.get<std::string>();
-        if (where == "AnimationPlayer.anim") {
+      case FieldType::String: {
+        if (!v.is_string()) fail(file, v, idx, where, "expected a string");
+        const std::string text = v.get<std::string>();
+        fs.literal = text;
+        if (!isAssetField(cls, *fs.field) || text.empty()) break;
+        if (!isAssetPath(text)) fail(file, v, idx, where, "'" + text + "' is not a path inside assets/");
+        if (cls.name == "AnimationPlayer") {
           try {
-            anims.load(v.get<std::string>());
+            anims.load(text);
           } catch (const AnimError& e) {
-            fail(file, idx, where, e.what());
+            fail(file, v, idx, where, e.what());
           }
         }
         break;
+      }
       case FieldType::StringList: {
         std::vector<std::string> out;
-        if (!v.is_array()) fail(file, idx, where, "expected a list of strings");
+        if (!v.is_array()) fail(file, v, idx, where, "expected a list of strings");
         for (const auto& e : v) {
-          if (!e.is_string()) fail(file, idx, where, "expected a list of strings");
+          if (!e.is_string()) fail(file, e, idx, where, "expected a list of strings");
           out.push_back(e.get<std::string>());
         }
         fs.literal = std::move(out);
@@ -488,34 +514,34 @@ struct SceneBuild::Expander {
         break;
       case FieldType::Object:
       case FieldType::Component:
-        if (!v.is_null() && !v.is_string()) fail(file, idx, where, "expected an object path or null");
+        if (!v.is_null() && !v.is_string()) fail(file, v, idx, where, "expected an object path or null");
         fs.hasRefs = true;
         fs.raw = v;
         break;
       case FieldType::Template:
         if (!v.is_null() && !v.is_string() && !(v.is_object() && v.contains("ref") && v["ref"].is_string()))
-          fail(file, idx, where, "expected a template name, { \"ref\": \"object path\" } or null");
+          fail(file, v, idx, where, "expected a template name, { \"ref\": \"object path\" } or null");
         fs.hasRefs = true;
         fs.raw = v;
         break;
       case FieldType::ObjectList:
         if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string() || e.is_null(); }))
-          fail(file, idx, where, "expected a list of object paths");
+          fail(file, v, idx, where, "expected a list of object paths");
         fs.hasRefs = true;
         fs.raw = v;
         break;
       case FieldType::BindingList: {
-        if (!v.is_array()) fail(file, idx, where, "expected a list of { \"target\", \"class\", \"op\" }");
+        if (!v.is_array()) fail(file, v, idx, where, "expected a list of { \"target\", \"class\", \"op\" }");
         Bindings b;
         for (const auto& e : v) {
           if (!e.is_object() || !e.contains("target") || !e.contains("class") || !e.contains("op") ||
               !e["target"].is_string() || !e["class"].is_string() || !e["op"].is_string())
-            fail(file, idx, where, "each binding is { \"target\": path, \"class\": name, \"op\": name }");
-          const ClassInfo* cls = Registry::instance().find(e["class"].get<std::string>());
-          if (!cls) fail(file, idx, where, "unknown class '" + e["class"].get<std::string>() + "'");
-          if (!cls->op(e["op"].get<std::string>()))
-            fail(file, idx, where, cls->name + " has no operation '" + e["op"].get<std::string>() + "'");
-          b.push_back({ObjRef(), cls->name, e["op"].get<std::string>()});
+            fail(file, e, idx, where, "each binding is { \"target\": path, \"class\": name, \"op\": name }");
+          const ClassInfo* target = Registry::instance().find(e["class"].get<std::string>());
+          if (!target) fail(file, e, idx, where, "unknown class '" + e["class"].get<std::string>() + "'");
+          if (!target->op(e["op"].get<std::string>()))
+            fail(file, e, idx, where, target->name + " has no operation '" + e["op"].get<std::string>() + "'");
+          b.push_back({ObjRef(), target->name, e["op"].get<std::string>()});
         }
         fs.literal = std::move(b);
         fs.hasRefs = true;
@@ -526,7 +552,7 @@ struct SceneBuild::Expander {
   }
 
   // Follows a path: "/A/B" from the scene root, "A/B" from ctx, "." and "..".
-  int walk(int ctx, const std::string& path, const std::string& file, int node, const std::string& where) {
+  int walk(int ctx, const std::string& path, const std::string& file, int line, int node, const std::string& where) {
     int cur = ctx;
     std::string rest = path;
     if (!rest.empty() && rest[0] == '/') {
@@ -538,7 +564,7 @@ struct SceneBuild::Expander {
     while (std::getline(ss, seg, '/')) {
       if (seg.empty() || seg == ".") continue;
       if (seg == "..") {
-        if (cur < 0) fail(file, node, where, "path '" + path + "' goes above the scene root");
+        if (cur < 0) failAt(file, line, node, where, "path '" + path + "' goes above the scene root");
         cur = at(cur).parent;
         continue;
       }
@@ -556,17 +582,17 @@ struct SceneBuild::Expander {
             break;
           }
       }
-      if (found < 0) fail(file, node, where, "no object at path '" + path + "'");
+      if (found < 0) failAt(file, line, node, where, "no object at path '" + path + "'");
       cur = found;
     }
-    if (cur < 0) fail(file, node, where, "path '" + path + "' names the scene root, not an object");
+    if (cur < 0) failAt(file, line, node, where, "path '" + path + "' names the scene root, not an object");
     return cur;
   }
 
-  int prototype(const std::string& name, const std::string& file, int node, const std::string& where) {
+  int prototype(const std::string& name, const std::string& file, int line, int node, const std::string& where) {
     if (auto it = prototypes.find(name); it != prototypes.end()) return it->second;
     auto t = templates.find(name);
-    if (t == templates.end()) fail(file, node, where, "no template named '" + name + "'");
+    if (t == templates.end()) failAt(file, line, node, where, "no template named '" + name + "'");
     useStack.push_back(name);
     const int idx = expand(*t->second.def, -1, -1, t->second.file, true, true);
     useStack.pop_back();
@@ -587,14 +613,14 @@ struct SceneBuild::Expander {
           std::vector<int> refs;
           auto ref = [&](const json& p) {
             if (p.is_null() || p.get<std::string>().empty()) return -1;
-            return walk(fs.ctx, p.get<std::string>(), fs.file, node, where);
+            return walk(fs.ctx, p.get<std::string>(), fs.file, fs.line, node, where);
           };
           switch (fs.field->type) {
             case FieldType::Object: refs.push_back(ref(fs.raw)); break;
             case FieldType::Component: {
               const int r = ref(fs.raw);
               if (r >= 0 && !carries(r, *fs.field))
-                fail(fs.file, node, where, "object '" + pathOf(r) + "' has no " + fs.field->componentKind);
+                failAt(fs.file, fs.line, node, where, "object '" + pathOf(r) + "' has no " + fs.field->componentKind);
               refs.push_back(r);
               break;
             }
@@ -604,7 +630,7 @@ struct SceneBuild::Expander {
               else {
                 const std::string tname = fs.raw.get<std::string>();
                 const std::string file = fs.file;
-                refs.push_back(prototype(tname, file, node, where));  // may grow nodes
+                refs.push_back(prototype(tname, file, fs.line, node, where));  // may grow nodes
               }
               break;
             case FieldType::ObjectList:
@@ -616,11 +642,11 @@ struct SceneBuild::Expander {
               const Bindings& bindings = std::get<Bindings>(fs.literal);
               for (std::size_t k = 0; k < bindings.size(); ++k) {
                 const int r = ref(fs.raw[k]["target"]);
-                if (r < 0) fail(fs.file, node, where, "a binding needs a target object");
+                if (r < 0) failAt(fs.file, fs.line, node, where, "a binding needs a target object");
                 const auto& comps = at(r).comps;
                 if (std::none_of(comps.begin(), comps.end(),
                                  [&](const CompSpec& x) { return x.cls->name == bindings[k].className; }))
-                  fail(fs.file, node, where,
+                  failAt(fs.file, fs.line, node, where,
                        "object '" + pathOf(r) + "' has no " + bindings[k].className + " to run '" + bindings[k].op + "'");
                 refs.push_back(r);
               }
@@ -647,27 +673,30 @@ SceneBuild::SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string&
     : name_(name) {
   const json& j = lib.file(path);
   Expander ex{lib, anims, nodes_, {}, {}, {}, {}};
-  if (!j.is_object()) ex.fail(path, -1, "", "a scene file is an object with \"objects\"");
+  if (!j.is_object()) ex.fail(path, j, -1, "", "a scene file is an object with \"objects\"");
   for (const auto& [k, v] : j.items())
     if (k != "import" && k != "templates" && k != "objects" && k != "camera")
-      ex.fail(path, -1, k, "unknown key (import, templates, camera, objects)");
+      ex.fail(path, v, -1, k, "unknown key (import, templates, camera, objects)");
   if (j.contains("import")) ex.importLibrary(j["import"], path);
   if (j.contains("templates")) ex.addTemplates(j["templates"], path);
   if (j.contains("camera")) {
     const json& c = j["camera"];
-    if (!c.is_object()) ex.fail(path, -1, "camera", "expected { \"center\": [x, y], \"halfHeight\": h }");
+    if (!c.is_object()) ex.fail(path, c, -1, "camera", "expected { \"center\": [x, y], \"halfHeight\": h }");
+    for (const auto& [k, v] : c.items())
+      if (k != "center" && k != "halfHeight") ex.fail(path, v, -1, "camera." + k, "unknown key (center, halfHeight)");
     if (c.contains("center")) {
       Vec3 v = ex.toVec3(c["center"], path, -1, "camera.center");
       camera_.centerX = v.x;
       camera_.centerY = v.y;
     }
     if (c.contains("halfHeight")) {
-      if (!c["halfHeight"].is_number() || c["halfHeight"].get<float>() <= 0)
-        ex.fail(path, -1, "camera.halfHeight", "expected a positive number");
-      camera_.halfHeight = c["halfHeight"].get<float>();
+      const char* expected = "expected a positive number";
+      camera_.halfHeight = ex.number(c["halfHeight"], path, -1, "camera.halfHeight", expected);
+      if (camera_.halfHeight <= 0) ex.fail(path, c["halfHeight"], -1, "camera.halfHeight", expected);
     }
   }
-  if (!j.contains("objects") || !j["objects"].is_array()) ex.fail(path, -1, "objects", "expected a list of objects");
+  if (!j.contains("objects") || !j["objects"].is_array())
+    ex.fail(path, j.contains("objects") ? j["objects"] : j, -1, "objects", "expected a list of objects");
   for (const auto& o : j["objects"]) ex.expand(o, -1, -1, path, false, false);
   ex.resolveAll();
 }

@@ -15,6 +15,14 @@
 
 namespace gf {
 
+// Bounds on what a scene file may ask for, far beyond any real scene: a
+// typing slip or a hostile file meets a clear message instead of running
+// out of stack or memory.
+inline constexpr int kMaxObjectDepth = 64;        // objects inside objects, through templates too
+inline constexpr int kMaxTemplateDepth = 64;      // templates that use templates
+inline constexpr double kMaxSceneNumber = 1e6;    // the size of any number in a scene
+inline constexpr std::size_t kMaxSceneFileBytes = 8u << 20;
+
 class World;
 class GameObject;
 class AnimLibrary;
@@ -54,6 +62,7 @@ class SceneLibrary {
   const std::string& text(const std::string& path);
   // The line of a value of a parsed file; 0 when unknown.
   int line(const std::string& path, const nlohmann::json::json_pointer& at);
+  int lineOf(const std::string& path, const nlohmann::json& v);
 
  private:
   const JsonText& read(const std::string& path);

@@ -1,9 +1,9 @@
 #include "platform/store.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace gf {
@@ -15,21 +15,20 @@ std::string Store::serialize(const std::map<std::string, std::int32_t>& values) 
 }
 
 std::map<std::string, std::int32_t> Store::parse(const std::string& text) {
-  nlohmann::json j;
+  JsonText doc;
   try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(std::string("not valid JSON: ") + e.what());
+    doc = readJsonText(text);
+  } catch (const JsonTextError& e) {
+    throw std::runtime_error("line " + std::to_string(e.line) + ": " + e.what());
   }
-  if (!j.is_object()) throw std::runtime_error("expected an object of key: integer");
+  if (!doc.value.is_object()) throw std::runtime_error("expected an object of key: integer");
   std::map<std::string, std::int32_t> out;
-  for (const auto& [k, v] : j.items()) {
-    if (!v.is_number_integer())
-      throw std::runtime_error("key \"" + k + "\" does not hold an integer");
-    const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
-      throw std::runtime_error("key \"" + k + "\" is out of the 32-bit range");
-    out[k] = static_cast<std::int32_t>(n);
+  for (const auto& [k, v] : doc.value.items()) {
+    const std::string where = "line " + std::to_string(doc.lineOf(v)) + ": key \"" + k + "\" ";
+    if (!v.is_number_integer()) throw std::runtime_error(where + "does not hold a whole number");
+    const auto n = int32Of(v);
+    if (!n) throw std::runtime_error(where + "is out of the 32-bit range: " + v.dump());
+    out[k] = *n;
   }
   return out;
 }
@@ -37,24 +36,34 @@ std::map<std::string, std::int32_t> Store::parse(const std::string& text) {
 void Store::load() {
   values_.clear();
   dirty_ = false;
-  unreadable_ = false;
+  inMemoryOnly_ = false;
+  warnings_.clear();
+  auto tell = [&](const std::string& what) {
+    warnings_.push_back(escapeText(what));
+    log_.write("progress store: " + what);
+  };
+  if (const std::string why = backend_.cannotKeep(); !why.empty()) {
+    inMemoryOnly_ = true;
+    tell("progress will not be kept: " + why + "; playing on with the progress in memory only");
+  }
   std::optional<std::string> text;
   try {
     text = backend_.read();
   } catch (const std::exception& e) {
     // Saving over a file we could not read would lose it: keep it untouched.
-    unreadable_ = true;
-    log_.write("progress store: cannot read " + backend_.describe() + ": " + e.what() +
-               "; playing on with an empty store that is not saved, the file is left as it is");
+    inMemoryOnly_ = true;
+    tell("progress will not be kept: cannot read " + backend_.describe() + ": " + e.what() +
+         "; playing on with an empty store in memory only, the file is left as it is");
     return;
   }
   if (!text) return;
   try {
+    if (text->size() > kMaxFileBytes)
+      throw std::runtime_error("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
     values_ = parse(*text);
   } catch (const std::exception& e) {
     const std::string aside = backend_.keepAside();
-    log_.write("progress store: " + backend_.describe() + " is damaged (" + e.what() +
-               "); kept as " + aside + ", starting with an empty store");
+    tell(backend_.describe() + " is damaged (" + e.what() + "); kept as " + aside + ", starting afresh");
     values_.clear();
   }
 }
@@ -77,7 +86,7 @@ void Store::remove(const std::string& key) {
 
 bool Store::save() {
   if (!dirty_) return true;
-  if (unreadable_) return false;
+  if (inMemoryOnly_) return false;
   if (!backend_.write(serialize(values_))) {
     log_.write("progress store: could not write " + backend_.describe());
     return false;

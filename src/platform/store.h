@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace gf {
 
@@ -15,7 +16,12 @@ class StoreBackend {
  public:
   virtual ~StoreBackend() = default;
   virtual std::string describe() const = 0;           // for log lines
-  virtual std::optional<std::string> read() = 0;      // nothing when there is no file yet
+  // Why progress cannot be kept there (a folder that cannot be made or
+  // written to), or nothing when it can.
+  virtual std::string cannotKeep() { return {}; }
+  // Nothing when there is no file yet. Reads at most Store::kMaxFileBytes + 1
+  // bytes; throws when the file cannot be read or is not a regular file.
+  virtual std::optional<std::string> read() = 0;
   virtual bool write(const std::string& content) = 0; // all or nothing
   // Moves a damaged file out of the way, never over an earlier one; returns where.
   virtual std::string keepAside() = 0;
@@ -26,9 +32,16 @@ class Store {
  public:
   Store(StoreBackend& backend, Log& log) : backend_(backend), log_(log) {}
 
+  // A progress file holds a few dozen keys; one larger than this is damaged.
+  static constexpr std::size_t kMaxFileBytes = 1u << 20;
+
   // Reads the file. A damaged file is kept aside with a log line and the store
-  // starts empty; nothing is lost and nothing crashes.
+  // starts empty; nothing is lost and nothing crashes. A file that cannot be
+  // read, or a place that cannot keep one, leaves the progress in memory only.
   void load();
+  // What the player is to be told at start about the progress file: damaged
+  // and kept aside, or not kept at all.
+  const std::vector<std::string>& warnings() const { return warnings_; }
   std::int32_t get(const std::string& key, std::int32_t fallback = 0) const;
   bool has(const std::string& key) const { return values_.count(key) != 0; }
   void set(const std::string& key, std::int32_t value);
@@ -45,7 +58,8 @@ class Store {
   Log& log_;
   std::map<std::string, std::int32_t> values_;
   bool dirty_ = false;
-  bool unreadable_ = false;
+  bool inMemoryOnly_ = false;
+  std::vector<std::string> warnings_;
 };
 
 class MemoryStoreBackend : public StoreBackend {
@@ -54,7 +68,9 @@ class MemoryStoreBackend : public StoreBackend {
   std::string asideContent;
   int writes = 0;
   bool failRead = false;
+  std::string unkept;  // what cannotKeep() says
   std::string describe() const override { return "memory store"; }
+  std::string cannotKeep() override { return unkept; }
   std::optional<std::string> read() override {
     if (failRead) throw std::runtime_error("permission denied");
     return content;

@@ -18,8 +18,14 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/tag_index.h"
 
 namespace gf {
+
+// Clones made by the created steps of clones, one inside another: a real
+// scene goes two or three deep; a template that clones itself as it is
+// created would go on for ever.
+inline constexpr int kMaxCloneNesting = 32;
 
 struct WorldConfig {
   std::vector<std::string> scenesDirs = {"scenes"};  // searched in order
@@ -150,6 +156,7 @@ class World {
   AnimLibrary anims_;
   SceneLibrary scenes_;
   ContactSystem contacts_;
+  TagIndex tags_;
   Input input_;
   Camera camera_;
   DrawListBuilder drawing_;
@@ -168,6 +175,7 @@ class World {
   std::uint64_t nextCall_ = 1;
   std::set<std::string> said_;
   bool needsFree_ = false;
+  int cloning_ = 0;  // clones whose created steps are running, one inside another
 
   float dt_ = 0;
   float timeScale_ = 1;

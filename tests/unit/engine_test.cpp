@@ -339,6 +339,15 @@ TEST(Scenes, AnArraysElementsAreFieldsOfTheirOwnNames) {
 
 // A clone copies what bind() leaves out as well, and starts a life of its own:
 // created and start steps again, its sounds silent, no press held.
+// A template that clones itself when it is created stops with a message
+// after a bounded nesting, instead of running off the end of the stack.
+TEST(Scenes, ACloneThatClonesItselfWhenCreatedStops) {
+  TestWorld t("engine_clone_cycle");
+  t.frames(2);
+  EXPECT_EQ(t.w().findAllWithTag("Obstaculo").size(), 1u + gf::kMaxCloneNesting);
+  EXPECT_TRUE(t.logged("clone of 'Obstacle' refused: clones made by the created steps of clones nest 32 deep"));
+}
+
 TEST(Scenes, CloneCopiesEveryMemberAndStartsAfresh) {
   TestWorld t("engine_scene_a");
   t.frames(1);
@@ -465,17 +474,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"key_twice", "{ \"objects\": [],\n  \"camera\": {},\n  \"objects\": [] }", 3, "", "",
                    "the key \"objects\" is written twice in one object (also on line 1)"},
         BrokenCase{"behaviour", "{ \"objects\": [\n { \"name\": \"A\",\n   \"components\": [ { \"type\": \"Nope\" } ] } ] }",
-                   2, "A", "components", "unknown behaviour or component 'Nope'"},
+                   3, "A", "components", "unknown behaviour or component 'Nope'"},
         BrokenCase{"field", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"lable\": \"x\" } ] } ] }",
                    1, "A", "Probe.lable", "no such field"},
         BrokenCase{"type", "{ \"objects\": [ { \"name\": \"A\",\n \"components\": [ { \"type\": \"Probe\", \"pings\": \"3\" } ] } ] }",
-                   1, "A", "Probe.pings", "expected a whole number"},
+                   2, "A", "Probe.pings", "expected a whole number"},
         BrokenCase{"dangling", "{ \"objects\": [ { \"name\": \"P\", \"children\": [\n { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"buddy\": \"/Gone\" } ] } ] } ] }",
                    2, "P/A", "Probe.buddy", "no object at path '/Gone'"},
         BrokenCase{"component", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Button\", \"bindings\": [ { \"target\": \"/A\", \"class\": \"Probe\", \"op\": \"Pong\" } ] } ] } ] }",
                    1, "A", "Button.bindings", "Probe has no operation 'Pong'"},
         BrokenCase{"binding_target", "{ \"objects\": [ { \"name\": \"B\" },\n { \"name\": \"A\", \"components\": [ { \"type\": \"Button\",\n \"bindings\": [ { \"target\": \"/B\", \"class\": \"Probe\", \"op\": \"Ping\" } ] } ] } ] }",
-                   2, "A", "Button.bindings", "object 'B' has no Probe to run 'Ping'"},
+                   3, "A", "Button.bindings", "object 'B' has no Probe to run 'Ping'"},
         BrokenCase{"template_twice", "{ \"import\": [\"first\", \"second\"], \"objects\": [] }", 3, "", "templates",
                    "template 'Mark' is defined twice: here and at ", kTwoLibraries, "templates/second.json"},
         BrokenCase{"template_own_and_imported", "{ \"import\": [\"first\"],\n  \"templates\": { \"Mark\": {} },\n  \"objects\": [] }",
@@ -487,9 +496,9 @@ INSTANTIATE_TEST_SUITE_P(
                    4, "A", "SphereCollider.radius",
                    "the object has 2 SphereCollider components: name one by its id, as \"SphereCollider#id.radius\""},
         BrokenCase{"unknown_id", "{ \"objects\": [\n  { \"name\": \"A\", \"components\": [ { \"type\": \"SphereCollider\", \"id\": \"zone\" } ],\n    \"set\": { \"SphereCollider#zome.radius\": 2 } } ] }",
-                   2, "A", "SphereCollider#zome.radius", "the object has no SphereCollider component with the id 'zome'"},
+                   3, "A", "SphereCollider#zome.radius", "the object has no SphereCollider component with the id 'zome'"},
         BrokenCase{"id_twice", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Sprite\", \"id\": \"x\" },\n  { \"type\": \"BoxCollider\", \"id\": \"x\" } ] } ] }",
-                   1, "A", "BoxCollider.id", "the object already has a component with the id 'x'"}),
+                   2, "A", "BoxCollider.id", "the object already has a component with the id 'x'"}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(Store, SavesReloadsAndKeepsADamagedFileAside) {
@@ -509,7 +518,8 @@ TEST(Store, SavesReloadsAndKeepsADamagedFileAside) {
   again.remove("Taberna_LVL1");
   EXPECT_EQ(again.get("Taberna_LVL1"), 0);
 
-  for (const char* damaged : {"{\"a\": 1", "[1, 2]", "{\"a\": \"three\"}", "{\"a\": 99999999999}"}) {
+  for (const char* damaged : {"{\"a\": 1", "[1, 2]", "{\"a\": \"three\"}", "{\"a\": 99999999999}",
+                              "{\"Taberna_LVL1\": 18446744071562067968}", "{\"a\": 1, \"a\": 2}", "{\"a\": 1e400}"}) {
     mem.content = damaged;
     gf::Store s(mem, log);
     s.load();

@@ -107,6 +107,31 @@ TEST_F(FrontendDrawing, SpritesByOrderAtTheirPlaceAtAnyPictureSize) {
   }
 }
 
+// What the player must be told at start (progress that will not be kept)
+// stands in a strip over the top of the picture, inside the letterbox, and a
+// line too long for the canvas is made smaller until it fits.
+TEST_F(FrontendDrawing, NoticesStandInAStripOverThePicture) {
+  const std::vector<std::string> notices = {
+      "progress will not be kept: /home/player/saves is not a folder; playing on with the progress in memory only",
+      std::string(300, 'W')};
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1000, 1000}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    auto p = draw(w, h);
+    renderer.drawNotices(notices, p->surface());
+    const auto box = gf::Letterbox::fit(w, h);
+    const int top = int(box.top), strip = int(box.top + 60 * box.scale), right = int(box.left + 1280 * box.scale);
+    auto reddish = [](Rgba q) { return q.r > q.g + 5 && q.r > q.b + 5 && q.r < 60; };
+    auto lettering = [](Rgba q) { return q.r > 200 && q.g > 150 && q.b < 140; };
+    EXPECT_TRUE(reddish(p->at(w / 2, top + 2))) << "the strip";
+    EXPECT_GT(p->count(0, top, w / 2, strip, lettering), 200) << "the first line";
+    EXPECT_GT(p->count(w / 2, top, right - 1, strip, lettering), 100) << "the long line, made to fit";
+    EXPECT_EQ(p->count(right, top, w, strip, lettering), 0) << "nothing past the canvas";
+    if (top > 0) {
+      EXPECT_FALSE(reddish(p->at(w / 2, top - 2))) << "nothing on the bar above";
+    }
+  }
+}
+
 TEST_F(FrontendDrawing, Utf8TextInItsColourInsideItsRect) {
   const gf::Rect r = tw.comp<gf::UIRect>("Label").canvasRect();
   auto yellowIn = [&](const Picture& p) { return p.count(int(r.x), int(r.y), int(r.x + r.w), int(r.y + r.h), yellow); };
@@ -133,6 +158,11 @@ TEST_F(FrontendDrawing, Utf8TextInItsColourInsideItsRect) {
 
   text.text = "";
   EXPECT_EQ(yellowIn(*draw()), 0);
+
+  // Taller than any screen: left out, never handed to cairo, which aborts.
+  text.text = "No limpió.";
+  text.size = 1e6f;
+  EXPECT_EQ(yellowIn(*draw(3840, 2160)), 0);
 }
 
 TEST_F(FrontendDrawing, LongTextWrapsInsideItsRect) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #ifndef GF_PROGRAM
@@ -70,6 +71,41 @@ TEST_F(FrontendProgram, BadCommandLinesExit2WithAMessage) {
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+// What the window tells before it opens, seen here with no display: a broken
+// scene stops it with the loader's message and status 2 (it used to abort on
+// an uncaught exception), progress that will not be kept is said, and the
+// random seed comes from the system on each start and is logged.
+TEST_F(FrontendProgram, BeforeTheWindowOpens) {
+  const fs::path scenes = dir / "scenes";
+  fs::create_directories(scenes);
+  std::ofstream(scenes / "Huge.json") << "{ \"objects\": [\n  { \"name\": \"A\", \"position\": [1e400, 0] } ] }";
+  std::ofstream(scenes / "Deep.json") << "{ \"objects\": [" << std::string(20000, '[') << " ] }";
+  for (const char* scene : {"Huge", "Deep"}) {
+    const Ran r = run("--scenes-dir '" + scenes.string() + "' --scene " + scene + " " + saves());
+    EXPECT_EQ(r.status, 2) << scene << "\n" << r.output;
+    EXPECT_NE(r.output.find((scenes / scene).string() + ".json:"), std::string::npos) << r.output;
+  }
+
+  std::ofstream(dir / "a-file") << "saves go elsewhere";
+  const Ran unkept = run("--save-dir '" + (dir / "a-file").string() + "'");
+  EXPECT_NE(unkept.output.find("goblin-floor: progress will not be kept: " + (dir / "a-file").string() +
+                               " is not a folder; playing on with the progress in memory only"),
+            std::string::npos)
+      << unkept.output;
+
+  auto seedOf = [&](const std::string& args) {
+    const Ran r = run(args + " --log " + saves());
+    const auto at = r.output.find("random seed ");
+    return at == std::string::npos ? std::string("none") : r.output.substr(at, r.output.find(' ', at + 12) - at);
+  };
+  const std::string first = seedOf(""), second = seedOf("");
+  EXPECT_NE(first, "none");
+  EXPECT_NE(first, second) << "each start draws its own seed";
+  EXPECT_EQ(seedOf("--seed 7"), "random seed 7");
+  EXPECT_EQ(seedOf("--headless"), "none") << "a headless run keeps its fixed seed";
+  EXPECT_EQ(seedOf("--headless --seed 7"), "random seed 7");
 }
 
 TEST_F(FrontendProgram, HelpAndVersionExit0) {

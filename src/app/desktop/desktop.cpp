@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/desktop/audio.h"
 #include "app/desktop/pointer.h"
@@ -21,6 +22,9 @@
 namespace gf {
 
 namespace {
+
+constexpr double kNoticeSeconds = 12;
+const std::vector<std::string> kNoNotices;
 
 // The picture the window shows: drawn in software by cairo straight into a
 // streaming texture, so that it is the very picture a screenshot gets.
@@ -41,7 +45,7 @@ class Screen {
     return v;
   }
 
-  bool present(desktop::Renderer& r, World& world) {
+  bool present(desktop::Renderer& r, World& world, const std::vector<std::string>& notices) {
     const WindowView v = view();
     if (v.pixelsW <= 0 || v.pixelsH <= 0) return false;
     if (!texture_ || v.pixelsW != w_ || v.pixelsH != h_) {
@@ -59,6 +63,7 @@ class Screen {
     cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
                                                              w_, h_, pitch);
     r.draw(world, s);
+    r.drawNotices(notices, s);
     cairo_surface_destroy(s);
     SDL_UnlockTexture(texture_);
     SDL_RenderClear(renderer_);
@@ -87,14 +92,19 @@ struct SdlVideo {
 
 int play(const CommandLine& cl) {
   const Uint64 t0 = SDL_GetPerformanceCounter();
+  // In its window the game draws differently on each run; the log keeps the
+  // seed that repeats one.
+  GameOptions options = cl.run.game;
+  if (!options.seed) options.seed = entropySeed();
   std::unique_ptr<Game> game;
   try {
-    game = std::make_unique<Game>(cl.run.game, progressFileIn(cl.run.saveDir));
+    game = std::make_unique<Game>(options, progressFileIn(cl.run.saveDir));
   } catch (const SceneError& e) {
     std::cerr << "goblin-floor: " << e.what() << "\n";
     return 2;
   }
   Log& log = game->log;
+  for (const std::string& n : game->notices()) std::cerr << "goblin-floor: " << n << "\n";
 
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -170,7 +180,9 @@ int play(const CommandLine& cl) {
       return 2;
     }
     audio.sync(*game->world);
-    const bool drawn = screen.present(renderer, *game->world);
+    // The notices stay over the picture for the first seconds of play.
+    const bool noticed = static_cast<double>(now - t0) / freq < kNoticeSeconds;
+    const bool drawn = screen.present(renderer, *game->world, noticed ? game->notices() : kNoNotices);
     if (first && drawn) {
       first = false;
       const double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 / freq;

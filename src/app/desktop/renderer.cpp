@@ -24,6 +24,9 @@ constexpr int kMaxSide = 4096;
 constexpr Color kBackdrop{0.106f, 0.078f, 0.059f, 1};
 // Fainter or smaller than this, an item shows nothing at this picture's size.
 constexpr float kFaintest = 0.002f, kSmallest = 0.5f;
+// Glyphs taller than any screen: cairo's FreeType backend aborts on sizes
+// near 100 000 pixels, and nothing that large could be read anyway.
+constexpr double kLargestGlyph = 8192;
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -234,6 +237,42 @@ void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& sa
   cairo_surface_flush(target);
 }
 
+void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target) {
+  if (notices.empty() || !font_) return;
+  // A notice's clauses ("...; playing on with ...") go on lines of their own.
+  std::vector<std::string> lines;
+  for (const std::string& n : notices)
+    for (std::size_t from = 0; from <= n.size();) {
+      const std::size_t to = std::min(n.find("; ", from), n.size());
+      lines.push_back(n.substr(from, to - from));
+      from = to + 2;
+    }
+  constexpr double kSize = 22, kMargin = 12, kWidth = kCanvasWidth - 2 * kMargin;
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  box_ = Letterbox::fit(w, h);
+  cairo_t* cr = cairo_create(target);
+  cairo_translate(cr, box_.left, box_.top);
+  cairo_scale(cr, box_.scale, box_.scale);
+  const double lineH = kSize * 1.4;
+  cairo_set_source_rgba(cr, 0.1, 0.02, 0.02, 0.85);
+  cairo_rectangle(cr, 0, 0, kCanvasWidth, 2 * kMargin + lineH * static_cast<double>(lines.size()));
+  cairo_fill(cr);
+  cairo_set_font_face(cr, font_);
+  cairo_set_source_rgb(cr, 1, 0.85, 0.4);
+  double y = kMargin + kSize;
+  for (const std::string& n : lines) {
+    cairo_set_font_size(cr, kSize);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, n.c_str(), &ext);
+    if (ext.x_advance > kWidth) cairo_set_font_size(cr, kSize * kWidth / ext.x_advance);
+    cairo_move_to(cr, kMargin, y);
+    cairo_show_text(cr, n.c_str());
+    y += lineH;
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+}
+
 std::string Renderer::screenshot(World& world, const std::string& path, int w, int h) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   draw(world, s);
@@ -293,7 +332,7 @@ void Renderer::drawImage(const DrawItem& it, float cx, float cy, float w, float 
 
 void Renderer::drawText(const DrawList& list, const DrawItem& it) {
   const double px = it.fontSize * box_.scale;
-  if (!font_ || px < 1 || it.color.a <= kFaintest) return;
+  if (!font_ || px < 1 || px > kLargestGlyph || it.color.a <= kFaintest) return;
   cairo_set_font_size(cr_, px);
   cairo_set_source_rgba(cr_, it.color.r, it.color.g, it.color.b, it.color.a);
   for (std::uint32_t k = 0; k < it.lineCount; ++k) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/view.h"
 #include "platform/drawlist.h"
@@ -77,6 +78,10 @@ class Renderer {
   void draw(const DrawList& list, cairo_surface_t* target, const Say& say);
   // The world's draw list, its problems in the world's log.
   void draw(World& world, cairo_surface_t* target);
+  // A strip across the top of the canvas, over the picture, with the notices
+  // (the progress that will not be kept), a line for each of their clauses,
+  // a line too long made smaller until it fits.
+  void drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target);
   // Draws a 1280 x 720 picture to a PNG; returns an empty string or what went wrong.
   std::string screenshot(World& world, const std::string& path, int w = 1280, int h = 720);
   ImageCache& images() { return images_; }
