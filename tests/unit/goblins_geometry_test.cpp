@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "platform/components.h"
+#include "platform/physics.h"
 
 // The floor's geometry, measured on the game's own templates: a goblin
 // standing on a grid point touches a table exactly where the table marks the
@@ -13,6 +14,10 @@
 // off, never its "foot".
 namespace gftest {
 namespace {
+
+bool overlaps(const gf::Collider& a, const gf::Collider& b) {
+  return gf::touches(gf::footprintOf(a), gf::footprintOf(b));
+}
 
 struct Table {
   const char* name;
@@ -46,10 +51,10 @@ TEST_P(FloorGeometry, AGoblinTouchesATableFromThePointsNextToItOnly) {
       const gf::Vec3 p{at.x + static_cast<float>(dx), at.y + static_cast<float>(dy), 0};
       goblin.setPosition(p);
       point.setPosition(p);
-      EXPECT_EQ(gf::overlaps(pointCollider, *zone), nextTo) << "the point is marked next to the table";
-      EXPECT_EQ(gf::overlaps(reach, *body), nextTo) << "the goblin touches the table's body";
-      EXPECT_FALSE(gf::overlaps(reach, *foot)) << "the goblin never reaches the table's foot";
-      EXPECT_FALSE(gf::overlaps(pointCollider, *body) || gf::overlaps(pointCollider, *foot))
+      EXPECT_EQ(overlaps(pointCollider, *zone), nextTo) << "the point is marked next to the table";
+      EXPECT_EQ(overlaps(reach, *body), nextTo) << "the goblin touches the table's body";
+      EXPECT_FALSE(overlaps(reach, *foot)) << "the goblin never reaches the table's foot";
+      EXPECT_FALSE(overlaps(pointCollider, *body) || overlaps(pointCollider, *foot))
           << "a table stands on its own point only";
     }
 }
