@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "platform/behaviour.h"
@@ -45,8 +44,9 @@ class OutcomePanel : public gf::Behaviour {
   // Exactly the display of `helmets` (1 to 3) shows, also when an outcome
   // that ends more than once rates again.
   void showHelmets(std::int32_t helmets) const {
-    const std::array<const gf::ObjRef*, 3> displays{&casco1, &casco2, &casco3};
-    for (std::int32_t i = 0; i < 3; ++i) displays[static_cast<std::size_t>(i)]->setActive(i + 1 == helmets);
+    casco1.setActive(helmets == 1);
+    casco2.setActive(helmets == 2);
+    casco3.setActive(helmets == 3);
   }
 };
 
