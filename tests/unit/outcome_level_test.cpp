@@ -251,18 +251,26 @@ TEST_F(Outcome, ABetterRatingIsStoredWithItsGainAndSaved) {
 }
 
 TEST_F(Outcome, ARatingNoBetterThanTheStoredOneWritesNothing) {
-  t.store.set(kScene, 3);
-  t.store.set("Taberna_LVL2", 2);
-  t.store.set("cantidadCascos", 2);
-  t.store.save();
-  const int writes = t.backend.writes;
-  open([] { countdownUsed(45); });  // one helmet
-  EXPECT_TRUE(active("casco1"));
-  EXPECT_EQ(t.store.get(kScene), 3);
-  EXPECT_EQ(t.store.get("cantidadCascos"), 2);
-  EXPECT_EQ(outcome().temporalComparacion, 3);
-  EXPECT_EQ(t.backend.writes, writes);
-  EXPECT_FALSE(t.logged("SEGUARDO"));
+  struct Case {
+    float used;
+    std::int32_t rating;
+  };
+  for (const Case c : {Case{45, 1}, Case{0, 3}}) {  // lower, and the same
+    SCOPED_TRACE("rated " + std::to_string(c.rating));
+    gf::Registry::instance().resetStatics();
+    t.store.set(kScene, 3);
+    t.store.set("Taberna_LVL2", 2);
+    t.store.set("cantidadCascos", 2);
+    t.store.save();
+    const int writes = t.backend.writes;
+    open([&] { countdownUsed(c.used); });
+    EXPECT_TRUE(active("casco" + std::to_string(c.rating)));
+    EXPECT_EQ(t.store.get(kScene), 3);
+    EXPECT_EQ(t.store.get("cantidadCascos"), 2);
+    EXPECT_EQ(outcome().temporalComparacion, 3);
+    EXPECT_EQ(t.backend.writes, writes);
+    EXPECT_FALSE(t.logged("SEGUARDO"));
+  }
 }
 
 // The progress file as a player's disk keeps it: written by the run that won,
