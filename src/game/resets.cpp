@@ -53,6 +53,17 @@ List tutorialStore(const std::string& store) {
   return {{store + ".cantT1", std::int32_t{0}, {}}, {store + ".cantT2", std::int32_t{0}, {}}};
 }
 
+// The tutorials' countdown starts at 60 every time, and its play clock, which
+// the tutorial's Play starts, from 0 and stopped.
+List tutorialClockStart() {
+  return {
+      {"DescontarTuto3.tiempo", 60.0f, {}},
+      {"DescontarTuto3.tiempoNivel", {}, "DescontarTuto3.tiempo"},
+      {"DescontarTuto3.tiempoDesdePlay", 0.0f, {}},
+      {"DescontarTuto3.activarCronometroGoblinPlay", false, {}},
+  };
+}
+
 const std::map<ResetPoint, List>& lists() {
   static const std::map<ResetPoint, List> m = [] {
     const List freshCountdown = {{"UI_Ingame_Manager.tiempo", 60.0f, {}}};
@@ -72,6 +83,7 @@ const std::map<ResetPoint, List>& lists() {
         {ResetPoint::Tutorial3Start, tutorialStore("MesasTutorialUlti.AlmNumMesas")},
         {ResetPoint::Tutorial3Exit, tutorialClock(3)},
         {ResetPoint::Tutorial3Replay, tutorialClock(3) + emptyStore},
+        {ResetPoint::TutorialClockStart, tutorialClockStart()},
     };
   }();
   return m;
@@ -105,6 +117,7 @@ std::string_view resetPointName(ResetPoint p) {
     case ResetPoint::Tutorial3Start: return "tutorial 3 start";
     case ResetPoint::Tutorial3Exit: return "tutorial 3 exit";
     case ResetPoint::Tutorial3Replay: return "tutorial 3 replay";
+    case ResetPoint::TutorialClockStart: return "tutorial clock start";
   }
   return "?";
 }

@@ -25,13 +25,14 @@ enum class ResetPoint {
   Tutorial3Start,
   Tutorial3Exit,
   Tutorial3Replay,
+  TutorialClockStart,  // the tutorials' own clock, DescontarTuto3, starting
 };
 
 inline constexpr std::array kResetPoints{
-    ResetPoint::LevelStart,      ResetPoint::LevelExit,     ResetPoint::LevelReplay,     ResetPoint::NextLevel,
-    ResetPoint::Tutorial1Start,  ResetPoint::Tutorial1Exit, ResetPoint::Tutorial1Replay, ResetPoint::Tutorial2Start,
-    ResetPoint::Tutorial2Exit,   ResetPoint::Tutorial2Replay, ResetPoint::Tutorial3Start, ResetPoint::Tutorial3Exit,
-    ResetPoint::Tutorial3Replay,
+    ResetPoint::LevelStart,      ResetPoint::LevelExit,       ResetPoint::LevelReplay,     ResetPoint::NextLevel,
+    ResetPoint::Tutorial1Start,  ResetPoint::Tutorial1Exit,   ResetPoint::Tutorial1Replay, ResetPoint::Tutorial2Start,
+    ResetPoint::Tutorial2Exit,   ResetPoint::Tutorial2Replay, ResetPoint::Tutorial3Start,  ResetPoint::Tutorial3Exit,
+    ResetPoint::Tutorial3Replay, ResetPoint::TutorialClockStart,
 };
 
 // One registered static of a list: it takes `value`, or, when `copyOf` names

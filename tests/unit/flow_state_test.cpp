@@ -168,6 +168,9 @@ TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
        {{"MesasTutorialUlti.AlmNumMesas.cantT1", 0}, {"MesasTutorialUlti.AlmNumMesas.cantT2", 0}}},
       {P::Tutorial3Exit, {{"Tutorial3.tiempo", 60.0f}}},
       {P::Tutorial3Replay, Writes{{"Tutorial3.tiempo", 60.0f}} + emptyStore},
+      {P::TutorialClockStart,
+       {{"DescontarTuto3.tiempo", 60.0f}, {"DescontarTuto3.tiempoNivel", 60.0f},
+        {"DescontarTuto3.tiempoDesdePlay", 0.0f}, {"DescontarTuto3.activarCronometroGoblinPlay", false}}},
   };
   ASSERT_EQ(points.size(), game::kResetPoints.size());
 
