@@ -134,13 +134,14 @@ void remap(Value& v, const std::unordered_map<std::uint64_t, GameObject*>& map) 
 }
 }  // namespace
 
-GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
+GameObject* World::clone(GameObject& source, Vec3 pos, float rotation, GameObject* parent) {
   if (source.destroyed_) return nullptr;
   if (cloning_ >= kMaxCloneNesting) {
     logOnce("clone of '" + source.name_ + "' refused: clones made by the created steps of clones nest " +
             std::to_string(kMaxCloneNesting) + " deep (a template that clones itself when it is created?)");
     return nullptr;
   }
+  if (parent && (parent->destroyed_ || parent->prototype_)) return nullptr;
   std::vector<GameObject*> src;
   collectSubtree(source, src);
   std::unordered_map<std::uint64_t, GameObject*> map;
@@ -152,9 +153,9 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
     c->local_ = s->local_;
     c->rotation_ = s->rotation_;
     if (s != &source) {
-      GameObject* parent = map.at(s->parent_->id_);
-      c->parent_ = parent;
-      parent->children_.push_back(c.get());
+      GameObject* copyParent = map.at(s->parent_->id_);
+      c->parent_ = copyParent;
+      copyParent->children_.push_back(c.get());
     }
     for (auto& comp : s->components_) {
       if (comp->removed_) continue;
@@ -175,10 +176,14 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
         f.set(*comp, v);
       }
   GameObject* root = copies.front().get();
-  root->local_ = pos;
+  if (parent) {
+    root->parent_ = parent;
+    parent->children_.push_back(root);
+  }
+  root->local_ = parent ? pos - parent->position() : pos;
   root->rotation_ = rotation;
   for (auto& c : copies) adopt(std::move(c));
-  root->refreshActive(true);
+  root->refreshActive(parent ? parent->activeInHierarchy_ : true);
   struct Nesting {
     int& depth;
     explicit Nesting(int& d) : depth(++d) {}
