@@ -481,12 +481,13 @@ void ContactSystem::gatherTouching(std::vector<std::uint64_t>& keys) const {
 // Tests the candidates of the colliders that changed, each pair once, and
 // gathers the step's ends and begins. A collider tests its pairs with later
 // partners, and those with earlier ones that did not change themselves; when
-// every collider changed, the earlier ones are all left to their partners.
+// every collider changed (live or not: one that just left counts), the
+// earlier ones are all left to their partners.
 void ContactSystem::testCandidates() {
   events_.clear();
   const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
-  const bool allChanged = changed_.size() >= live_;
+  const bool allChanged = changed_.size() == flags_.size();
   for (std::uint32_t s : changed_) {
     Run& r = runs_[s];
     const std::uint8_t fs = flags[s];

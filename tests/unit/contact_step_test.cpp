@@ -381,6 +381,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "B stay D", "C stay D", "C stay F"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// In one step B leaves A and C joins it: A changed in neither, and both its
+// pairs are tested from the other side.
+TEST(ContactStep, OneLeavesAndOneJoinsBesideAStillCollider) {
+  TestWorld t;
+  gf::World& w = t.w();
+  for (auto [name, x] : {std::pair{"A", 0.0f}, {"B", 0.5f}, {"C", -0.5f}}) {
+    auto& o = w.createObject(name);
+    o.setPosition({x, 0, 0});
+    w.add<Probe>(o).label = name;
+    w.add<gf::BoxCollider>(o).setHalf({0.4f, 0.4f, 0});
+  }
+  t.obj("C").setActive(false);
+  auto contactEvents = [&t] {
+    t.frames(1);
+    std::vector<std::string> out;
+    for (const auto& e : trace())
+      if (e.find(" begin ") != std::string::npos || e.find(" stay ") != std::string::npos ||
+          e.find(" end ") != std::string::npos)
+        out.push_back(e);
+    trace().clear();
+    return out;
+  };
+  EXPECT_EQ(contactEvents(), (std::vector<std::string>{"A begin B box", "B begin A box"}));
+  t.obj("B").setActive(false);
+  t.obj("C").setActive(true);
+  EXPECT_EQ(contactEvents(), (std::vector<std::string>{"A end B", "A begin C box", "C begin A box"}));
+}
+
 TEST(ContactStep, SceneLoadDropsPairsWithoutEvents) {
   TestWorld t("engine_contacts");
   t.obj("Ball").setPosition({0.5f, 0, 0});
