@@ -19,6 +19,8 @@ constexpr float kStepsAhead = 8.0f;
 // every collider when it looks for candidates, and every look tests it.
 constexpr std::int64_t kLargeCells = 256;
 constexpr float kCellLimit = 1 << 30;
+// A collider's first run of candidates has room for this many.
+constexpr std::uint32_t kFirstRoom = 16;
 
 bool leaving(const Collider* c) { return c->removed() || c->object().destroyed(); }
 
@@ -412,10 +414,16 @@ void ContactSystem::removeLink(Run& r, std::uint32_t k) {
 }
 
 void ContactSystem::makeRoom(std::uint32_t slot) {
-  const std::uint32_t room = std::max(16u, 2 * runs_[slot].room);
-  // Runs in slot order are read in the order the steps walk them.
-  if (4 * (links_.size() - roomInUse_) > roomInUse_) compactLinks();
-  if (links_.size() + room > links_.capacity()) links_.reserve(2 * (links_.size() + room));
+  const std::uint32_t room = std::max(kFirstRoom, 2 * runs_[slot].room);
+  // Runs in slot order are read in the order the steps walk them. Packing
+  // comes before growing, so that the array grows only once the room in use
+  // fills it, and then to twice that and to room for every run to double
+  // once: a scene settling after its first steps does not grow it again.
+  if (4 * (links_.size() - roomInUse_) > roomInUse_ || links_.size() + room > links_.capacity()) compactLinks();
+  if (links_.size() + room > links_.capacity()) {
+    links_.reserve(2 * std::max(links_.size() + room, kFirstRoom * runs_.size()));
+    linksSpare_.reserve(links_.capacity());  // packing into it allocates nothing
+  }
   Run& r = runs_[slot];
   const std::size_t at = links_.size();
   links_.resize(at + room);
@@ -427,7 +435,6 @@ void ContactSystem::makeRoom(std::uint32_t slot) {
 
 void ContactSystem::compactLinks() {
   linksSpare_.clear();
-  linksSpare_.reserve(links_.capacity());
   for (Run& r : runs_) {
     const std::size_t at = linksSpare_.size();
     linksSpare_.insert(linksSpare_.end(), links_.begin() + r.at, links_.begin() + r.at + r.count);
