@@ -26,29 +26,10 @@ void SphereCollider::bind(ClassBinder<SphereCollider>& b) {
   b.field("radius", &SphereCollider::radius_);
 }
 
-void Collider::setTrigger(bool on) {
-  if (on == trigger_) return;
-  trigger_ = on;
-  changed();
-}
-
-void Collider::setOffset(Vec3 o) {
-  if (o == offset_) return;
-  offset_ = o;
-  changed();
-}
-
-void BoxCollider::setHalf(Vec3 h) {
-  if (h == half_) return;
-  half_ = h;
-  changed();
-}
-
-void SphereCollider::setRadius(float r) {
-  if (r == radius_) return;
-  radius_ = r;
-  changed();
-}
+void Collider::setTrigger(bool on) { change(trigger_, on); }
+void Collider::setOffset(Vec3 o) { change(offset_, o); }
+void BoxCollider::setHalf(Vec3 h) { change(half_, h); }
+void SphereCollider::setRadius(float r) { change(radius_, r); }
 
 void Sprite::bind(ClassBinder<Sprite>& b) {
   GF_FIELD(b, image);

@@ -35,6 +35,13 @@ class Collider : public Component {
  protected:
   // The next contact step reads this collider again.
   void changed();
+  // Writes a field the contacts read, and tells them when it changed.
+  template <class T>
+  void change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    changed();
+  }
   void enabledChanged() override { changed(); }
   void activationChanged(bool) override { changed(); }
   void moved() override;

@@ -9,9 +9,10 @@
 namespace gf {
 
 namespace {
-// Cells are about twice the mean collider. A fat box reaches a tenth of a
-// cell past its collider and four steps further the way it last moved, so a
-// collider walking straight leaves it every ten steps or so.
+// Cells are about twice the mean collider. A fat box reaches a twentieth of
+// a cell past its collider and eight steps further the way it last moved,
+// at most three times that margin, so a collider walking straight leaves it
+// every ten steps or so.
 constexpr float kCellPerExtent = 2.0f;
 constexpr float kMarginPerCell = 0.05f;
 constexpr float kStepsAhead = 8.0f;
@@ -495,7 +496,19 @@ void ContactSystem::testCandidates() {
   const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
   const bool allChanged = changed_.size() == flags_.size();
-  for (std::uint32_t s : changed_) {
+  // The partners of a collider a few ahead are asked for meanwhile: in a
+  // large scene they lie anywhere in memory, and waiting for each in turn
+  // would cost more than the tests.
+  constexpr std::size_t kAhead = 4;
+  auto askFor = [&](std::size_t j) {
+    if (j >= changed_.size()) return;
+    const Run& r = runs_[changed_[j]];
+    for (std::uint32_t k = r.at; k < r.at + r.count; ++k) __builtin_prefetch(&proxies[links_[k] & kLinkSlot]);
+  };
+  for (std::size_t j = 0; j < kAhead; ++j) askFor(j);
+  for (std::size_t j = 0; j < changed_.size(); ++j) {
+    askFor(j + kAhead);
+    const std::uint32_t s = changed_[j];
     Run& r = runs_[s];
     const std::uint8_t fs = flags[s];
     const Proxy& ps = proxies[s];

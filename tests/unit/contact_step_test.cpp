@@ -299,6 +299,17 @@ struct Meddling {
 
 void PrintTo(const Meddling& m, std::ostream* os) { *os << m.name; }
 
+// The contact events in the trace since the last call, which clears it.
+std::vector<std::string> contactEvents() {
+  std::vector<std::string> out;
+  for (const auto& e : trace())
+    if (e.find(" begin ") != std::string::npos || e.find(" stay ") != std::string::npos ||
+        e.find(" end ") != std::string::npos)
+      out.push_back(e);
+  trace().clear();
+  return out;
+}
+
 class HandlersChangeTheWorld : public ::testing::TestWithParam<Meddling> {};
 
 // Boxes A, B, C, D, F in a row, each touching its neighbours (A and C by
@@ -320,15 +331,6 @@ TEST_P(HandlersChangeTheWorld, LaterEventsOfTheStepSeeTheChange) {
   meddler.action = m.action;
   meddler.subject = m.subject;
   meddler.onContinue = m.onContinue;
-  auto contactEvents = [] {
-    std::vector<std::string> out;
-    for (const auto& e : trace())
-      if (e.find(" begin ") != std::string::npos || e.find(" stay ") != std::string::npos ||
-          e.find(" end ") != std::string::npos)
-        out.push_back(e);
-    trace().clear();
-    return out;
-  };
   t.frames(1);
   EXPECT_EQ(contactEvents(), m.first) << m.name;
   t.frames(1);
@@ -393,19 +395,11 @@ TEST(ContactStep, OneLeavesAndOneJoinsBesideAStillCollider) {
     w.add<gf::BoxCollider>(o).setHalf({0.4f, 0.4f, 0});
   }
   t.obj("C").setActive(false);
-  auto contactEvents = [&t] {
-    t.frames(1);
-    std::vector<std::string> out;
-    for (const auto& e : trace())
-      if (e.find(" begin ") != std::string::npos || e.find(" stay ") != std::string::npos ||
-          e.find(" end ") != std::string::npos)
-        out.push_back(e);
-    trace().clear();
-    return out;
-  };
+  t.frames(1);
   EXPECT_EQ(contactEvents(), (std::vector<std::string>{"A begin B box", "B begin A box"}));
   t.obj("B").setActive(false);
   t.obj("C").setActive(true);
+  t.frames(1);
   EXPECT_EQ(contactEvents(), (std::vector<std::string>{"A end B", "A begin C box", "C begin A box"}));
 }
 
