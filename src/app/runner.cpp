@@ -204,8 +204,16 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
       if (s) line.seconds = *s;
     } else if (cmd == "dump") need(w.size() == 2, "dump FILE");
     else if (cmd == "screenshot") {
-      const std::string& f = w.size() == 2 ? w[1].text : "";
-      need(f.size() > 4 && f.substr(f.size() - 4) == ".png", "screenshot FILE.png");
+      const std::string& f = w.size() >= 2 ? w[1].text : "";
+      const auto pw = w.size() == 4 ? whole(w[2], 16, kMaxShotWidth) : std::nullopt;
+      const auto ph = w.size() == 4 ? whole(w[3], 16, kMaxShotHeight) : std::nullopt;
+      need((w.size() == 2 || (pw && ph)) && f.size() > 4 && f.substr(f.size() - 4) == ".png",
+           "screenshot FILE.png [W H] (W from 16 to " + std::to_string(kMaxShotWidth) + ", H from 16 to " +
+               std::to_string(kMaxShotHeight) + " pixels)");
+      if (pw) {
+        line.shotW = static_cast<int>(*pw);
+        line.shotH = static_cast<int>(*ph);
+      }
     } else if (cmd == "seed") {
       const auto seed = w.size() == 2 ? whole(w[1], 0, kMaxSeed) : std::nullopt;
       need(seed.has_value(), "seed N (N a whole number from 0 to " + std::to_string(kMaxSeed) + ")");
@@ -343,7 +351,7 @@ class Run {
     line_ = nullptr;
     frames(static_cast<std::uint64_t>(opts_.frames));
     if (opts_.dump) writeDump(*opts_.dump);
-    if (opts_.screenshot) screenshot(*opts_.screenshot);
+    if (opts_.screenshot) screenshot(*opts_.screenshot, 1280, 720);
     out_ << passed_ << " passed, " << failed_ << " failed\n";
     return failed_ ? 1 : 0;
   }
@@ -410,7 +418,7 @@ class Run {
         else expect(l, false);
       } else if (cmd == "until") until(l);
       else if (cmd == "dump") writeDump(w[1].text);
-      else if (cmd == "screenshot") screenshot(w[1].text);
+      else if (cmd == "screenshot") screenshot(w[1].text, l.shotW, l.shotH);
       else if (cmd == "seed") world().random().reseed(l.count);
     } catch (const SceneError&) {
       throw;
@@ -599,9 +607,9 @@ class Run {
     f << dumpState(world()) << "\n";
   }
 
-  void screenshot(const std::string& path) {
+  void screenshot(const std::string& path, int w, int h) {
     if (!shot_) throw std::runtime_error("this build cannot draw screenshots (no desktop front end)");
-    const std::string e = shot_(world(), path);
+    const std::string e = shot_(world(), path, w, h);
     if (!e.empty()) throw std::runtime_error(e);
   }
 

@@ -281,7 +281,7 @@ TEST_F(FrontendDrawing, ScreenshotWritesThePictureTheWindowShows) {
   const std::string path = (dir / "shot.png").string();
   const gf::ScreenshotFn shot = gf::screenshotter();
   ASSERT_TRUE(shot);
-  ASSERT_EQ(shot(tw.w(), path), "");
+  ASSERT_EQ(shot(tw.w(), path, 1280, 720), "");
   Picture file(cairo_image_surface_create_from_png(path.c_str()));
   ASSERT_EQ(cairo_surface_status(file.surface()), CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(file.width(), 1280);
@@ -292,7 +292,7 @@ TEST_F(FrontendDrawing, ScreenshotWritesThePictureTheWindowShows) {
     for (int x = 0; x < 1280; x += 3) differ += near(file.at(x, y), window->at(x, y), 0) ? 0 : 1;
   EXPECT_EQ(differ, 0);
 
-  EXPECT_NE(shot(tw.w(), (dir / "no such folder" / "x.png").string()), "");
+  EXPECT_NE(shot(tw.w(), (dir / "no such folder" / "x.png").string(), 1280, 720), "");
   std::filesystem::remove_all(dir);
 }
 

@@ -210,11 +210,11 @@ int runDesktop(const CommandLine& cl) {
 
 ScreenshotFn screenshotter() {
   auto renderer = std::make_shared<std::unique_ptr<desktop::Renderer>>();
-  return [renderer](World& world, const std::string& path) -> std::string {
+  return [renderer](World& world, const std::string& path, int w, int h) -> std::string {
     auto& r = *renderer;
     if (!r || r->images().assetsDir() != world.config().assetsDir)
       r = std::make_unique<desktop::Renderer>(world.config().assetsDir);
-    return r->screenshot(world, path);
+    return r->screenshot(world, path, w, h);
   };
 }
 
