@@ -64,9 +64,6 @@ bool audioEnabled(const CompRef<AudioSource>& a) {
 void playState(const CompRef<AnimationPlayer>& p, std::string_view state) {
   if (auto* a = p.get()) a->play(std::string(state));
 }
-void replayState(const CompRef<AnimationPlayer>& p, std::string_view state) {
-  if (auto* a = p.get()) a->replay(std::string(state));
-}
 void setText(const CompRef<Text>& t, const std::string& s) {
   if (auto* x = t.get()) x->text = s;
 }

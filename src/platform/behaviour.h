@@ -110,7 +110,6 @@ void stop(const CompRef<AudioSource>& a);
 void setAudioEnabled(const CompRef<AudioSource>& a, bool on);
 bool audioEnabled(const CompRef<AudioSource>& a);
 void playState(const CompRef<AnimationPlayer>& p, std::string_view state);
-void replayState(const CompRef<AnimationPlayer>& p, std::string_view state);
 void setText(const CompRef<Text>& t, const std::string& s);
 void setTextColor(const CompRef<Text>& t, Color c);
 
