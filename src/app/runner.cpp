@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -90,7 +91,7 @@ std::optional<Vec3> worldPoint(const std::string& s) {
 }
 
 bool isSelector(const ScriptWord& w, bool allowWorld) {
-  for (const char* p : {"name:", "tag:", "path:"})
+  for (const char* p : {"name:", "newest:", "tag:", "path:"})
     if (w.text.rfind(p, 0) == 0 && w.text.size() > std::string(p).size()) return true;
   return allowWorld && worldPoint(w.text);
 }
@@ -123,7 +124,7 @@ std::size_t checkExpectation(const Words& w, std::size_t i, const std::string& w
     if (i >= w.size()) throw ScriptError(where + ": query '" + name + "' needs " + std::to_string(q->second) + " argument(s)");
     const bool selectorArg = a == 0 && name != "static" && name != "store" && name != "count";
     if (selectorArg && !isSelector(w[i], false))
-      throw ScriptError(where + ": '" + w[i].text + "' is not a selector (name:NAME, tag:TAG or path:A/B)");
+      throw ScriptError(where + ": '" + w[i].text + "' is not a selector (name:NAME, newest:NAME, tag:TAG or path:A/B)");
     if ((name == "static" || (name == "field" && a == 1)) && w[i].text.find('.') == std::string::npos)
       throw ScriptError(where + ": write CLASS.FIELD, not '" + w[i].text + "'");
   }
@@ -322,6 +323,14 @@ GameObject* byPath(World& w, const std::string& path) {
 GameObject* select(World& w, const ScriptWord& sel) {
   const std::string& s = sel.text;
   if (s.rfind("name:", 0) == 0) return w.findAny(s.substr(5));
+  if (s.rfind("newest:", 0) == 0) {
+    // The last made of that name: the clone of a template that clones itself.
+    const std::string_view name = std::string_view(s).substr(7);
+    const auto& all = w.objects();
+    const auto it =
+        std::find_if(all.rbegin(), all.rend(), [&](const GameObject* o) { return !o->destroyed() && o->name() == name; });
+    return it == all.rend() ? nullptr : *it;
+  }
   if (s.rfind("tag:", 0) == 0) return w.firstWithTag(s.substr(4));
   if (s.rfind("path:", 0) == 0) return byPath(w, s.substr(5));
   return nullptr;

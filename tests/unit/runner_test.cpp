@@ -46,6 +46,7 @@ expect field name:Counter Probe.pings == 2
 drag world:-2,0 to name:Spot frames 5
 expect x name:Crate ~= 2
 expect y path:Crate ~= 1
+expect x newest:Spot ~= -3
 expect tag tag:crate == crate
 expect active name:Spot == true
 expect frame >= 8
