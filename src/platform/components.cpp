@@ -39,6 +39,7 @@ void Sprite::bind(ClassBinder<Sprite>& b) {
 void AnimationPlayer::bind(ClassBinder<AnimationPlayer>& b) {
   GF_FIELD(b, anim);
   GF_FIELD(b, state);
+  GF_FIELD(b, time);
   GF_FIELD(b, from);
   GF_FIELD(b, unscaled);
   GF_FIELD(b, replayOnShow);
