@@ -45,7 +45,8 @@ def script(level, cols, exit_row, small, medium):
     shots(out, level, "route")
     out += ["click OnPlayButton", "seconds 2.2"]
     shots(out, level, "play")
-    out += ["until active name:desempeño_PopUp == true within 40", "frames 40"]
+    # The results once every helmet has landed.
+    out += ["until active name:desempeño_PopUp == true within 40", "seconds 1.5"]
     shots(out, level, "results")
     return "\n".join(out) + "\n"
 
