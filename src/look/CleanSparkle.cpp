@@ -1,6 +1,5 @@
 #include "look/CleanSparkle.h"
 
-
 #include "game/goblins.h"
 #include "game/names.h"
 
