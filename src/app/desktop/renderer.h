@@ -82,7 +82,7 @@ class Renderer {
   // (the progress that will not be kept), a line for each of their clauses,
   // a line too long made smaller until it fits.
   void drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target);
-  // Draws a 1280 x 720 picture to a PNG; returns an empty string or what went wrong.
+  // Draws a w x h picture to a PNG; returns an empty string or what went wrong.
   std::string screenshot(World& world, const std::string& path, int w = 1280, int h = 720);
   ImageCache& images() { return images_; }
 
