@@ -45,7 +45,7 @@ void BM_LevelPlayFrame(benchmark::State& state) {
   opts.scriptText = readFile(fs::path(GF_SOURCE_DIR) / "bench/level_play.gfs") + "screenshot play.png\n";
   std::size_t objects = 0;
   bool inPlay = false;
-  auto timeFrames = [&](gf::World& world, const std::string&) -> std::string {
+  auto timeFrames = [&](gf::World& world, const std::string&, int, int) -> std::string {
     StepMeter meter(state);
     for (auto _ : state) {
       meter.start();
