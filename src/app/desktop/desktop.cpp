@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/desktop/audio.h"
+#include "app/desktop/desktop.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/renderer.h"
 #include "app/frontend.h"
@@ -25,6 +26,43 @@ namespace {
 
 constexpr double kNoticeSeconds = 12;
 const std::vector<std::string> kNoNotices;
+
+int play(const CommandLine& cl) {
+  const Uint64 t0 = SDL_GetPerformanceCounter();
+  // In its window the game draws differently on each run; the log keeps the
+  // seed that repeats one.
+  GameOptions options = cl.run.game;
+  if (!options.seed) options.seed = entropySeed();
+  std::unique_ptr<Game> game;
+  try {
+    game = std::make_unique<Game>(options, progressFileIn(cl.run.saveDir));
+  } catch (const SceneError& e) {
+    std::cerr << "goblin-floor: " << e.what() << "\n";
+    return 2;
+  }
+  for (const std::string& n : game->notices()) std::cerr << "goblin-floor: " << n << "\n";
+  int status = 0;
+  {
+    desktop::DesktopWindow window(*game, t0);
+    if (const std::string error = window.open(cl.fullscreen.value_or(false)); !error.empty()) {
+      std::cerr << "goblin-floor: " << error << "\n";
+      return 1;
+    }
+    while (window.frame()) {
+    }
+    status = window.status();
+    // What tools/window-bench divides the CPU time by.
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - t0) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    game->log.write("window: " + std::to_string(window.frames()) + " frames, " + std::to_string(window.pictures()) +
+                    " pictures drawn in " + std::to_string(seconds) + " s");
+  }
+  return status;  // the Game's destructor commits the progress store
+}
+
+}  // namespace
+
+namespace desktop {
 
 // The picture the window shows: drawn in software by cairo straight into a
 // streaming texture, so that it is the very picture a screenshot gets.
@@ -79,128 +117,104 @@ class Screen {
   int w_ = 0, h_ = 0;
 };
 
-struct SdlVideo {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  bool vsync = false;
-  ~SdlVideo() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
+DesktopWindow::DesktopWindow(Game& game, std::uint64_t startTicks)
+    : game_(game), t0_(startTicks), freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
 
-int play(const CommandLine& cl) {
-  const Uint64 t0 = SDL_GetPerformanceCounter();
-  // In its window the game draws differently on each run; the log keeps the
-  // seed that repeats one.
-  GameOptions options = cl.run.game;
-  if (!options.seed) options.seed = entropySeed();
-  std::unique_ptr<Game> game;
-  try {
-    game = std::make_unique<Game>(options, progressFileIn(cl.run.saveDir));
-  } catch (const SceneError& e) {
-    std::cerr << "goblin-floor: " << e.what() << "\n";
-    return 2;
-  }
-  Log& log = game->log;
-  for (const std::string& n : game->notices()) std::cerr << "goblin-floor: " << n << "\n";
+DesktopWindow::~DesktopWindow() {
+  screen_.reset();
+  audio_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
 
+std::string DesktopWindow::open(bool fullscreen) {
+  Log& log = game_.log;
+  fullscreen_ = fullscreen;
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SdlVideo video;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "goblin-floor: cannot open a window: " << SDL_GetError()
-              << "\n(with no display, run it with --headless)\n";
-    return 1;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return std::string("cannot open a window: ") + SDL_GetError() + "\n(with no display, run it with --headless)";
   // SDL falls back to an invisible window when there is no display; unless
   // that was asked for (SDL_VIDEODRIVER), a game nobody can see is a mistake.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
-    std::cerr << "goblin-floor: no display to open a window on (with no display, run it with --headless)\n";
-    return 1;
-  }
-  bool fullscreen = cl.fullscreen.value_or(false);
-  video.window = SDL_CreateWindow("Goblin Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                      (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (!video.window) {
-    std::cerr << "goblin-floor: cannot open a window: " << SDL_GetError() << "\n";
-    return 1;
-  }
-  SDL_SetWindowMinimumSize(video.window, 320, 180);
-  video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!video.renderer) {
-    std::cerr << "goblin-floor: cannot draw in the window: " << SDL_GetError() << "\n";
-    return 1;
-  }
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))
+    return "no display to open a window on (with no display, run it with --headless)";
+  window_ = SDL_CreateWindow("Goblin Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_) return std::string("cannot draw in the window: ") + SDL_GetError();
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(video.renderer, &info);
-  video.vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
+  SDL_GetRendererInfo(sdl_, &info);
+  vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
   log.write(std::string("window: ") + SDL_GetCurrentVideoDriver() + " video, " + info.name + " renderer" +
-            (video.vsync ? ", vsync" : ""));
-  SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
+            (vsync_ ? ", vsync" : ""));
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
 
-  desktop::Audio audio(game->world->config().assetsDir, log);
-  desktop::Renderer renderer(game->world->config().assetsDir);
-  Screen screen(video.window, video.renderer);
-  desktop::Pointer pointer;
-
-  bool first = true, running = true;
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (running) {
-    World& world = *game->world;
-    const WindowView view = screen.view();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) running = false;
-      else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-        fullscreen = !fullscreen;
-        SDL_SetWindowFullscreen(video.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        world.input().keyDown();
-      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        pointer.cancel(world.input());
-      } else {
-        pointer.handle(e, view, world.input());
-      }
-    }
-    if (!running) break;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = static_cast<float>(std::min(kMaxFrameTime, static_cast<double>(now - last) / freq));
-    last = now;
-    try {
-      if (!game->tick(dt)) break;
-    } catch (const SceneError& err) {
-      std::cerr << "goblin-floor: " << err.what() << "\n";
-      return 2;
-    }
-    audio.sync(*game->world);
-    // The notices stay over the picture for the first seconds of play.
-    const bool noticed = static_cast<double>(now - t0) / freq < kNoticeSeconds;
-    const bool drawn = screen.present(renderer, *game->world, noticed ? game->notices() : kNoNotices);
-    if (first && drawn) {
-      first = false;
-      const double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 / freq;
-      log.write("first frame drawn " + std::to_string(std::lround(ms)) + " ms after start");
-      // Looking for a sound device can take a while: the picture comes first.
-      audio.open();
-    }
-    // Without vsync (or while hidden) nothing paces the loop: hold it near 60 frames a second.
-    const bool hidden = SDL_GetWindowFlags(video.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
-    if (!video.vsync || hidden || !drawn) {
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-    }
-  }
-  return 0;  // the Game's destructor commits the progress store
+  audio_ = std::make_unique<Audio>(game_.world->config().assetsDir, log);
+  renderer_ = std::make_unique<Renderer>(game_.world->config().assetsDir);
+  screen_ = std::make_unique<Screen>(window_, sdl_);
+  pointer_ = std::make_unique<Pointer>();
+  last_ = SDL_GetPerformanceCounter();
+  return {};
 }
 
-}  // namespace
+bool DesktopWindow::frame() {
+  World& world = *game_.world;
+  const WindowView view = screen_->view();
+  SDL_Event e;
+  bool running = true;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) running = false;
+    else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      world.input().keyDown();
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      pointer_->cancel(world.input());
+    } else {
+      pointer_->handle(e, view, world.input());
+    }
+  }
+  if (!running) return false;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const float dt = static_cast<float>(std::min(kMaxFrameTime, static_cast<double>(now - last_) / freq_));
+  last_ = now;
+  try {
+    if (!game_.tick(dt)) return false;
+  } catch (const SceneError& err) {
+    std::cerr << "goblin-floor: " << err.what() << "\n";
+    status_ = 2;
+    return false;
+  }
+  audio_->sync(*game_.world);
+  // The notices stay over the picture for the first seconds of play.
+  const bool noticed = static_cast<double>(now - t0_) / freq_ < kNoticeSeconds;
+  const bool drawn = screen_->present(*renderer_, *game_.world, noticed ? game_.notices() : kNoNotices);
+  ++frames_;
+  if (drawn) ++pictures_;
+  if (firstMs_ < 0 && drawn) {
+    firstMs_ = static_cast<double>(SDL_GetPerformanceCounter() - t0_) * 1000.0 / freq_;
+    game_.log.write("first frame drawn " + std::to_string(std::lround(firstMs_)) + " ms after start");
+    // Looking for a sound device can take a while: the picture comes first.
+    audio_->open();
+  }
+  // Without vsync (or while hidden) nothing paces the loop: hold it near 60 frames a second.
+  const bool hidden = SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
+  if (!vsync_ || hidden || !drawn) {
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq_;
+    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+  }
+  return true;
+}
+
+}  // namespace desktop
 
 int runDesktop(const CommandLine& cl) {
   // A picture without a window: the same drawing, with no display needed.
