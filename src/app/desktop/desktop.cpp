@@ -13,6 +13,7 @@
 
 #include "app/desktop/audio.h"
 #include "app/desktop/desktop.h"
+#include "app/desktop/picture.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/renderer.h"
 #include "app/frontend.h"
@@ -25,6 +26,7 @@ namespace gf {
 namespace {
 
 constexpr double kNoticeSeconds = 12;
+
 const std::vector<std::string> kNoNotices;
 
 int play(const CommandLine& cl) {
@@ -64,8 +66,10 @@ int play(const CommandLine& cl) {
 
 namespace desktop {
 
-// The picture the window shows: drawn in software by cairo straight into a
-// streaming texture, so that it is the very picture a screenshot gets.
+// The window's picture: drawn in software by cairo, the very picture a
+// screenshot gets, and sent to the window only where it changed: through the
+// renderer's texture, or without a renderer straight into the window's own
+// surface, where only the changed rectangle goes to the display.
 class Screen {
  public:
   Screen(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
@@ -76,38 +80,74 @@ class Screen {
   WindowView view() const {
     WindowView v;
     SDL_GetWindowSize(window_, &v.pointsW, &v.pointsH);
-    if (SDL_GetRendererOutputSize(renderer_, &v.pixelsW, &v.pixelsH) != 0) {
+    if (!renderer_) {
+      const SDL_Surface* ws = SDL_GetWindowSurface(window_);
+      v.pixelsW = ws ? ws->w : 0;
+      v.pixelsH = ws ? ws->h : 0;
+    } else if (SDL_GetRendererOutputSize(renderer_, &v.pixelsW, &v.pixelsH) != 0) {
       v.pixelsW = v.pointsW;
       v.pixelsH = v.pointsH;
     }
     return v;
   }
+  // The window lost what it showed (exposed), or the renderer its textures
+  // too: the next frame shows the whole picture again.
+  void lost(bool textures) {
+    lost_ = true;
+    if (textures && texture_) {
+      SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+    }
+  }
 
-  bool present(desktop::Renderer& r, World& world, const std::vector<std::string>& notices) {
+  struct Shown {
+    bool drawn = false;      // a new picture
+    bool presented = false;  // sent to the window
+  };
+  Shown show(Renderer& r, World& world, const std::vector<std::string>& notices) {
     const WindowView v = view();
-    if (v.pixelsW <= 0 || v.pixelsH <= 0) return false;
-    if (!texture_ || v.pixelsW != w_ || v.pixelsH != h_) {
+    if (v.pixelsW <= 0 || v.pixelsH <= 0) return {};
+    if (v.pixelsW != w_ || v.pixelsH != h_ || (renderer_ && !texture_)) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, v.pixelsW,
-                                   v.pixelsH);
-      if (!texture_) return false;
+      texture_ = nullptr;
+      // Cairo's ARGB32 is SDL's ARGB8888: one native-endian word per pixel.
+      if (renderer_) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, v.pixelsW,
+                                     v.pixelsH);
+        if (!texture_) return {};
+      }
       w_ = v.pixelsW;
       h_ = v.pixelsH;
+      lost_ = true;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-    // Cairo's ARGB32 is SDL's ARGB8888: one native-endian word per pixel.
-    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
-                                                             w_, h_, pitch);
-    r.draw(world, s);
-    r.drawNotices(notices, s);
-    cairo_surface_destroy(s);
-    SDL_UnlockTexture(texture_);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    return true;
+    PixelRect changed = picture_.update(r, world, notices, w_, h_);
+    const bool drawn = changed.w > 0;
+    if (lost_) changed = {0, 0, w_, h_};
+    if (changed.w <= 0) return {};
+    cairo_surface_t* s = picture_.surface();
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* from = cairo_image_surface_get_data(s) + changed.y * stride + changed.x * 4;
+    SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
+    if (renderer_) {
+      if (SDL_UpdateTexture(texture_, &rect, from, stride) != 0) return {};
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_RenderPresent(renderer_);
+    } else {
+      SDL_Surface* ws = SDL_GetWindowSurface(window_);
+      SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(from, rect.w, rect.h, 32, stride,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+      if (!ws || !part) {
+        if (part) SDL_FreeSurface(part);
+        return {};
+      }
+      SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+      const bool ok = SDL_BlitSurface(part, nullptr, ws, &rect) == 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+      SDL_FreeSurface(part);
+      if (!ok) return {};
+    }
+    lost_ = false;
+    return {drawn, true};
   }
 
  private:
@@ -115,6 +155,8 @@ class Screen {
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int w_ = 0, h_ = 0;
+  bool lost_ = true;
+  Picture picture_;
 };
 
 DesktopWindow::DesktopWindow(Game& game, std::uint64_t startTicks)
@@ -146,21 +188,30 @@ std::string DesktopWindow::open(bool fullscreen) {
                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) return std::string("cannot draw in the window: ") + SDL_GetError();
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(sdl_, &info);
-  vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
-  log.write(std::string("window: ") + SDL_GetCurrentVideoDriver() + " video, " + info.name + " renderer" +
-            (vsync_ ? ", vsync" : ""));
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  // The picture is drawn in software whatever shows it: the window's own
+  // surface takes just the pixels that changed, with no GPU driver to load
+  // (a GL renderer in software would copy the whole picture twice more every
+  // frame). Where the system has no such surface, a renderer shows it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_GetWindowSurface(window_)) {
+    log.write(std::string("window: ") + SDL_GetCurrentVideoDriver() + " video, drawn to the window surface");
+  } else {
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) return std::string("cannot draw in the window: ") + SDL_GetError();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_, &info);
+    vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
+    log.write(std::string("window: ") + SDL_GetCurrentVideoDriver() + " video, " + info.name + " renderer" +
+              (vsync_ ? ", vsync" : ""));
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  }
 
   audio_ = std::make_unique<Audio>(game_.world->config().assetsDir, log);
   renderer_ = std::make_unique<Renderer>(game_.world->config().assetsDir);
   screen_ = std::make_unique<Screen>(window_, sdl_);
   pointer_ = std::make_unique<Pointer>();
-  last_ = SDL_GetPerformanceCounter();
+  last_ = deadline_ = SDL_GetPerformanceCounter();
   return {};
 }
 
@@ -178,6 +229,10 @@ bool DesktopWindow::frame() {
       world.input().keyDown();
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       pointer_->cancel(world.input());
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      screen_->lost(false);
+    } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+      screen_->lost(e.type == SDL_RENDER_DEVICE_RESET);
     } else {
       pointer_->handle(e, view, world.input());
     }
@@ -196,22 +251,32 @@ bool DesktopWindow::frame() {
   audio_->sync(*game_.world);
   // The notices stay over the picture for the first seconds of play.
   const bool noticed = static_cast<double>(now - t0_) / freq_ < kNoticeSeconds;
-  const bool drawn = screen_->present(*renderer_, *game_.world, noticed ? game_.notices() : kNoNotices);
+  const Screen::Shown shown = screen_->show(*renderer_, *game_.world, noticed ? game_.notices() : kNoNotices);
   ++frames_;
-  if (drawn) ++pictures_;
-  if (firstMs_ < 0 && drawn) {
+  if (shown.drawn) ++pictures_;
+  if (firstMs_ < 0 && shown.presented) {
     firstMs_ = static_cast<double>(SDL_GetPerformanceCounter() - t0_) * 1000.0 / freq_;
     game_.log.write("first frame drawn " + std::to_string(std::lround(firstMs_)) + " ms after start");
     // Looking for a sound device can take a while: the picture comes first.
     audio_->open();
   }
-  // Without vsync (or while hidden) nothing paces the loop: hold it near 60 frames a second.
+  // A present with vsync waits for the display; any other frame (nothing new
+  // to show, no vsync, a hidden window, a driver that does not wait) waits
+  // here, so that a still screen costs little.
+  // Frames are held to a deadline, so that whole milliseconds of sleep keep
+  // the display's rate on average; one that falls behind does not catch up.
+  const Uint64 period = static_cast<Uint64>(framePeriod() * freq_), end = SDL_GetPerformanceCounter();
   const bool hidden = SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
-  if (!vsync_ || hidden || !drawn) {
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq_;
-    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-  }
+  const bool waited = vsync_ && shown.presented && !hidden && end - now > period / 2;
+  deadline_ = waited || deadline_ + 2 * period < end ? end : deadline_ + period;
+  if (deadline_ > end) SDL_Delay(static_cast<Uint32>(static_cast<double>(deadline_ - end) * 1000 / freq_));
   return true;
+}
+
+double DesktopWindow::framePeriod() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return 1.0 / mode.refresh_rate;
+  return 1.0 / 60;
 }
 
 }  // namespace desktop

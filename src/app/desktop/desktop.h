@@ -40,8 +40,11 @@ class DesktopWindow {
   double firstPictureMs() const { return firstMs_; }
 
  private:
+  // One frame of the display the window is on (60 a second when it does not say).
+  double framePeriod() const;
+
   Game& game_;
-  std::uint64_t t0_, last_ = 0;
+  std::uint64_t t0_, last_ = 0, deadline_ = 0;
   double freq_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;

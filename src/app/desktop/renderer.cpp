@@ -192,10 +192,19 @@ void Renderer::draw(World& world, cairo_surface_t* target) {
   draw(world.drawList(), target, [&](const std::string& line) { world.logOnce(line); });
 }
 
-void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& say) {
+namespace {
+void clipTo(cairo_t* cr, const PixelRect* clip) {
+  if (!clip) return;
+  cairo_rectangle(cr, clip->x, clip->y, clip->w, clip->h);
+  cairo_clip(cr);
+}
+}  // namespace
+
+void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& say, const PixelRect* clip) {
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   box_ = Letterbox::fit(w, h);
   cr_ = cairo_create(target);
+  clipTo(cr_, clip);
   cairo_set_source_rgb(cr_, 0, 0, 0);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr_);
@@ -237,7 +246,7 @@ void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& sa
   cairo_surface_flush(target);
 }
 
-void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target) {
+void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target, const PixelRect* clip) {
   if (notices.empty() || !font_) return;
   // A notice's clauses ("...; playing on with ...") go on lines of their own.
   std::vector<std::string> lines;
@@ -251,6 +260,7 @@ void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surfac
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   box_ = Letterbox::fit(w, h);
   cairo_t* cr = cairo_create(target);
+  clipTo(cr, clip);
   cairo_translate(cr, box_.left, box_.top);
   cairo_scale(cr, box_.scale, box_.scale);
   const double lineH = kSize * 1.4;

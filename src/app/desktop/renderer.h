@@ -61,6 +61,11 @@ class ImageCache {
   std::list<std::string> lru_;  // most recent first
 };
 
+// A rectangle of whole pixels of a picture.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 // Draws a draw list, letterboxed into a picture of any size: the world through
 // the camera, then the UI canvas on top. The window and the screenshots share
 // it, so that both show the same picture.
@@ -74,14 +79,15 @@ class Renderer {
   // Hears of art or a font that cannot be drawn, each time it is met: give it
   // a log that says each line once.
   using Say = std::function<void(const std::string&)>;
-  // Covers the whole ARGB32 image surface.
-  void draw(const DrawList& list, cairo_surface_t* target, const Say& say);
+  // Covers the whole ARGB32 image surface, or only `clip` of it, where the
+  // pixels come out as a whole picture would have them.
+  void draw(const DrawList& list, cairo_surface_t* target, const Say& say, const PixelRect* clip = nullptr);
   // The world's draw list, its problems in the world's log.
   void draw(World& world, cairo_surface_t* target);
   // A strip across the top of the canvas, over the picture, with the notices
   // (the progress that will not be kept), a line for each of their clauses,
   // a line too long made smaller until it fits.
-  void drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target);
+  void drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target, const PixelRect* clip = nullptr);
   // Draws a 1280 x 720 picture to a PNG; returns an empty string or what went wrong.
   std::string screenshot(World& world, const std::string& path, int w = 1280, int h = 720);
   ImageCache& images() { return images_; }
