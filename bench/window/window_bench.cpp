@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -150,7 +151,21 @@ int main(int argc, char** argv) try {
   run(window, game, {}, 1);
   report("main menu, still", measure(window, game, seconds));
 
-  game.world->loadScene("Taberna_LVL1");
+  // The level loads over frames, as the level selector has it, and its art is
+  // drawn before its first picture. The longest frame on the way is what the
+  // player could feel.
+  game.world->loadSceneAsync("Taberna_LVL1");
+  const long drawnBefore = window.pictures();
+  const double w0 = wallSeconds();
+  double longestMs = 0;
+  int loadFrames = 0;
+  while (window.pictures() == drawnBefore) {
+    const double c = cpuSeconds();
+    if (!window.frame()) return 1;
+    longestMs = std::max(longestMs, (cpuSeconds() - c) * 1000);
+    ++loadFrames;
+  }
+  const double toLevelMs = (wallSeconds() - w0) * 1000;
   run(window, game, {}, 1);
   report("Taberna_LVL1 placing tables, still", measure(window, game, seconds));
 
@@ -178,6 +193,8 @@ int main(int argc, char** argv) try {
   if (from.x == to.x && from.y == to.y) throw std::runtime_error("Hink did not walk: the route was not drawn");
 
   std::printf("\nfirst picture %.0f ms after start; peak RSS %.1f MiB\n", first, peakRssMiB());
+  std::printf("from the menu to Taberna_LVL1's first picture: %.0f ms in %d frames, the longest %.1f ms of CPU\n",
+              toLevelMs, loadFrames, longestMs);
   return 0;
 } catch (const std::exception& e) {
   std::cerr << "window-bench: " << e.what() << "\n";

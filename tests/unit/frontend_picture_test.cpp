@@ -97,6 +97,31 @@ TEST_F(FrontendPicture, EveryVisibleChangeDrawsTheWholePictureAgainOrItsChangedP
   }
 }
 
+// Art drawn a part at a time: the last picture stays until all of the new
+// one's art is there, and then the new picture is whole.
+TEST_F(FrontendPicture, NewArtIsDrawnAPartAtATimeBeforeThePicture) {
+  update();
+  tw.w().loadSceneNow("drawlist_scene");
+  gf::desktop::Renderer fresh{GF_SOURCE_DIR "/assets"};
+  const std::size_t bytes = std::size_t(cairo_image_surface_get_stride(picture.surface())) * 720;
+  const std::vector<unsigned char> before(cairo_image_surface_get_data(picture.surface()),
+                                          cairo_image_surface_get_data(picture.surface()) + bytes);
+  int calls = 0;
+  PixelRect r;
+  do {
+    r = picture.update(fresh, tw.w(), notices, 1280, 720, 0);
+    ++calls;
+    if (!picture.ready()) {
+      EXPECT_EQ(r.w, 0);
+      EXPECT_EQ(std::memcmp(before.data(), cairo_image_surface_get_data(picture.surface()), bytes), 0);
+    }
+  } while (!picture.ready() && calls < 100);
+  EXPECT_TRUE(picture.ready());
+  EXPECT_GT(calls, 2);  // the scene has several pictures, drawn one a call
+  EXPECT_EQ(r.w * r.h, 1280 * 720);
+  EXPECT_EQ(differences(), 0);
+}
+
 TEST_F(FrontendPicture, ANewSizeDrawsItAllAtThatSize) {
   update();
   const PixelRect r = update(1000, 1000);

@@ -26,6 +26,9 @@ namespace gf {
 namespace {
 
 constexpr double kNoticeSeconds = 12;
+// A new scene's art is drawn a part of a frame at a time, with the last
+// picture on the screen, instead of in one frame that stalls the window.
+constexpr double kWarmSeconds = 0.008;
 
 const std::vector<std::string> kNoNotices;
 
@@ -103,6 +106,7 @@ class Screen {
   struct Shown {
     bool drawn = false;      // a new picture
     bool presented = false;  // sent to the window
+    bool ready = true;       // false: the new picture waits for its art
   };
   Shown show(Renderer& r, World& world, const std::vector<std::string>& notices) {
     const WindowView v = view();
@@ -120,16 +124,17 @@ class Screen {
       h_ = v.pixelsH;
       lost_ = true;
     }
-    PixelRect changed = picture_.update(r, world, notices, w_, h_);
+    PixelRect changed = picture_.update(r, world, notices, w_, h_, kWarmSeconds);
+    const Shown none{false, false, picture_.ready()};
     const bool drawn = changed.w > 0;
     if (lost_) changed = {0, 0, w_, h_};
-    if (changed.w <= 0) return {};
+    if (changed.w <= 0) return none;
     cairo_surface_t* s = picture_.surface();
     const int stride = cairo_image_surface_get_stride(s);
     unsigned char* from = cairo_image_surface_get_data(s) + changed.y * stride + changed.x * 4;
     SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
     if (renderer_) {
-      if (SDL_UpdateTexture(texture_, &rect, from, stride) != 0) return {};
+      if (SDL_UpdateTexture(texture_, &rect, from, stride) != 0) return none;
       SDL_RenderClear(renderer_);
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
       SDL_RenderPresent(renderer_);
@@ -139,15 +144,15 @@ class Screen {
                                                               SDL_PIXELFORMAT_ARGB8888);
       if (!ws || !part) {
         if (part) SDL_FreeSurface(part);
-        return {};
+        return none;
       }
       SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
       const bool ok = SDL_BlitSurface(part, nullptr, ws, &rect) == 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
       SDL_FreeSurface(part);
-      if (!ok) return {};
+      if (!ok) return none;
     }
     lost_ = false;
-    return {drawn, true};
+    return {drawn, true, none.ready};
   }
 
  private:
@@ -241,19 +246,29 @@ bool DesktopWindow::frame() {
   const Uint64 now = SDL_GetPerformanceCounter();
   const float dt = static_cast<float>(std::min(kMaxFrameTime, static_cast<double>(now - last_) / freq_));
   last_ = now;
-  try {
-    if (!game_.tick(dt)) return false;
-  } catch (const SceneError& err) {
-    std::cerr << "goblin-floor: " << err.what() << "\n";
-    status_ = 2;
-    return false;
+  // While the picture waits for its art, the game waits with it: the scene
+  // starts when the player can see it.
+  if (!warming_) {
+    try {
+      if (!game_.tick(dt)) return false;
+    } catch (const SceneError& err) {
+      std::cerr << "goblin-floor: " << err.what() << "\n";
+      status_ = 2;
+      return false;
+    }
+    audio_->sync(*game_.world);
   }
-  audio_->sync(*game_.world);
   // The notices stay over the picture for the first seconds of play.
   const bool noticed = static_cast<double>(now - t0_) / freq_ < kNoticeSeconds;
   const Screen::Shown shown = screen_->show(*renderer_, *game_.world, noticed ? game_.notices() : kNoNotices);
   ++frames_;
   if (shown.drawn) ++pictures_;
+  warming_ = !shown.ready;
+  if (warming_) {
+    // On with the art at once; the game's clock does not run meanwhile.
+    last_ = SDL_GetPerformanceCounter();
+    return true;
+  }
   if (firstMs_ < 0 && shown.presented) {
     firstMs_ = static_cast<double>(SDL_GetPerformanceCounter() - t0_) * 1000.0 / freq_;
     game_.log.write("first frame drawn " + std::to_string(std::lround(firstMs_)) + " ms after start");

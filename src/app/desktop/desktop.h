@@ -48,7 +48,7 @@ class DesktopWindow {
   double freq_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
-  bool vsync_ = false, fullscreen_ = false;
+  bool vsync_ = false, fullscreen_ = false, warming_ = false;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Screen> screen_;

@@ -12,7 +12,8 @@ Picture::~Picture() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-PixelRect Picture::update(Renderer& r, World& world, const std::vector<std::string>& notices, int w, int h) {
+PixelRect Picture::update(Renderer& r, World& world, const std::vector<std::string>& notices, int w, int h,
+                          double warmSeconds) {
   if (!surface_ || cairo_image_surface_get_width(surface_) != w || cairo_image_surface_get_height(surface_) != h) {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -23,6 +24,11 @@ PixelRect Picture::update(Renderer& r, World& world, const std::vector<std::stri
   const DrawList& list = world.drawList();
   const PictureMemo::Change c = memo_.update(list, notices_);
   if (!c.any) return {};
+  ready_ = r.warm(list, w, h, warmSeconds);
+  if (!ready_) {
+    memo_.forget();  // drawn whole once the art is there
+    return {};
+  }
   PixelRect px{0, 0, w, h};
   if (!c.all) {
     // Whole pixels, so that those inside come out as a whole drawing has them.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cairo.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,13 @@ class Picture {
   Picture& operator=(const Picture&) = delete;
 
   // Brings the picture up to date at w x h pixels; returns the pixels drawn
-  // again (none when the picture is the one already shown).
-  PixelRect update(Renderer& r, World& world, const std::vector<std::string>& notices, int w, int h);
+  // again (none when the picture is the one already shown). A change whose
+  // new art takes more than `warmSeconds` to draw is left for later calls,
+  // which draw the rest of the art: `ready()` is false until the picture is
+  // drawn, and the picture stays the last one meanwhile.
+  PixelRect update(Renderer& r, World& world, const std::vector<std::string>& notices, int w, int h,
+                   double warmSeconds = std::numeric_limits<double>::infinity());
+  bool ready() const { return ready_; }
   // ARGB32, w x h; null before the first update.
   cairo_surface_t* surface() const { return surface_; }
 
@@ -34,6 +40,7 @@ class Picture {
   cairo_surface_t* surface_ = nullptr;
   PictureMemo memo_;
   std::string notices_;
+  bool ready_ = true;
 };
 
 }  // namespace gf::desktop

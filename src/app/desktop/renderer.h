@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/view.h"
@@ -40,6 +41,8 @@ class ImageCache {
   // be read or drawn (`error` then says why). Owned by the cache; valid until
   // the next call.
   cairo_surface_t* get(std::string_view relPath, int w, int h, const Look& look, std::string& error);
+  // Whether `get` would answer at once: drawn already, or known not to draw.
+  bool has(std::string_view relPath, int w, int h, const Look& look) const;
   std::size_t bytes() const { return bytes_; }
   std::size_t entries() const { return entries_.size(); }
   const std::string& assetsDir() const { return dir_; }
@@ -50,13 +53,15 @@ class ImageCache {
     std::size_t bytes = 0;
     std::list<std::string>::iterator lru;
   };
+  static std::string keyOf(std::string_view relPath, int w, int h, const Look& look);
   RsvgHandle* handle(const std::string& relPath, std::string& error);
   void evict();
 
   std::string dir_;
   std::size_t budget_, bytes_ = 0;
   std::unordered_map<std::string, RsvgHandle*> handles_;  // null: could not be read
-  std::unordered_map<std::string, std::string> failures_;
+  std::unordered_map<std::string, std::string> failures_;  // files that cannot be read
+  std::unordered_set<std::string> undrawable_;               // keys whose drawing failed
   std::unordered_map<std::string, Entry> entries_;
   std::list<std::string> lru_;  // most recent first
 };
@@ -88,11 +93,22 @@ class Renderer {
   // (the progress that will not be kept), a line for each of their clauses,
   // a line too long made smaller until it fits.
   void drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target, const PixelRect* clip = nullptr);
+  // Draws into the cache the art a w x h picture of `list` needs and lacks,
+  // for at most about `seconds`; true once none is missing. A window warms a
+  // new scene's art this way over several frames instead of stalling one.
+  bool warm(const DrawList& list, int w, int h, double seconds);
   // Draws a 1280 x 720 picture to a PNG; returns an empty string or what went wrong.
   std::string screenshot(World& world, const std::string& path, int w = 1280, int h = 720);
   ImageCache& images() { return images_; }
 
  private:
+  struct ImageRequest {
+    int w, h;  // the pixels the art is drawn at
+    ImageCache::Look look;
+  };
+  ImageRequest requestOf(const DrawItem& it) const;
+  // Whether an item can show anything inside x0..x1, y0..y1 (pixels).
+  bool shows(const DrawItem& it, double x0, double y0, double x1, double y1) const;
   void drawImage(const DrawItem& it, float cx, float cy, float w, float h, const Say& say);
   void drawShape(const DrawItem& it, float cx, float cy, float w, float h);
   void drawText(const DrawList& list, const DrawItem& it);
