@@ -155,15 +155,15 @@ int main(int argc, char** argv) try {
   // drawn before its first picture. The longest frame on the way is what the
   // player could feel.
   game.world->loadSceneAsync("Taberna_LVL1");
-  const long drawnBefore = window.pictures();
   const double w0 = wallSeconds();
   double longestMs = 0;
   int loadFrames = 0;
-  while (window.pictures() == drawnBefore) {
+  for (bool shown = false; !shown; ++loadFrames) {
+    const long drawn = window.pictures();
     const double c = cpuSeconds();
     if (!window.frame()) return 1;
     longestMs = std::max(longestMs, (cpuSeconds() - c) * 1000);
-    ++loadFrames;
+    shown = game.world->sceneName() == "Taberna_LVL1" && window.pictures() > drawn;
   }
   const double toLevelMs = (wallSeconds() - w0) * 1000;
   run(window, game, {}, 1);
