@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,6 +32,39 @@ constexpr double kNoticeSeconds = 12;
 constexpr double kWarmSeconds = 0.008;
 
 const std::vector<std::string> kNoNotices;
+
+// The window's icon, drawn from the game's own art. SDL wants straight alpha,
+// cairo gives premultiplied. A window without its icon still plays: the log
+// says why.
+void setWindowIcon(SDL_Window* window, desktop::ImageCache& images, Log& log) {
+  constexpr int kSize = 64;
+  std::string error;
+  cairo_surface_t* s = images.get("art/ui/window_icon.svg", kSize, kSize, {}, error);
+  if (!s) {
+    log.write("window icon: " + error);
+    return;
+  }
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  std::vector<Uint32> pixels(kSize * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      Uint32 p;
+      std::memcpy(&p, data + y * stride + x * 4, 4);
+      const Uint32 a = p >> 24;
+      const auto straight = [&](int shift) { return a ? std::min<Uint32>(255, ((p >> shift) & 0xff) * 255 / a) : 0; };
+      pixels[y * kSize + x] = (a << 24) | (straight(16) << 16) | (straight(8) << 8) | straight(0);
+    }
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) {
+    log.write(std::string("window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 int play(const CommandLine& cl) {
   const Uint64 t0 = SDL_GetPerformanceCounter();
@@ -214,6 +248,7 @@ std::string DesktopWindow::open(bool fullscreen) {
 
   audio_ = std::make_unique<Audio>(game_.world->config().assetsDir, log);
   renderer_ = std::make_unique<Renderer>(game_.world->config().assetsDir);
+  setWindowIcon(window_, renderer_->images(), log);
   screen_ = std::make_unique<Screen>(window_, sdl_);
   pointer_ = std::make_unique<Pointer>();
   last_ = deadline_ = SDL_GetPerformanceCounter();
@@ -304,11 +339,11 @@ int runDesktop(const CommandLine& cl) {
 
 ScreenshotFn screenshotter() {
   auto renderer = std::make_shared<std::unique_ptr<desktop::Renderer>>();
-  return [renderer](World& world, const std::string& path) -> std::string {
+  return [renderer](World& world, const std::string& path, int w, int h) -> std::string {
     auto& r = *renderer;
     if (!r || r->images().assetsDir() != world.config().assetsDir)
       r = std::make_unique<desktop::Renderer>(world.config().assetsDir);
-    return r->screenshot(world, path);
+    return r->screenshot(world, path, w, h);
   };
 }
 

@@ -97,7 +97,7 @@ class Renderer {
   // for at most about `seconds`; true once none is missing. A window warms a
   // new scene's art this way over several frames instead of stalling one.
   bool warm(const DrawList& list, int w, int h, double seconds);
-  // Draws a 1280 x 720 picture to a PNG; returns an empty string or what went wrong.
+  // Draws a w x h picture to a PNG; returns an empty string or what went wrong.
   std::string screenshot(World& world, const std::string& path, int w = 1280, int h = 720);
   ImageCache& images() { return images_; }
 
