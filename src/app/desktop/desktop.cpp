@@ -312,9 +312,9 @@ bool DesktopWindow::frame() {
   }
   // A present with vsync waits for the display; any other frame (nothing new
   // to show, no vsync, a hidden window, a driver that does not wait) waits
-  // here, so that a still screen costs little.
-  // Frames are held to a deadline, so that whole milliseconds of sleep keep
-  // the display's rate on average; one that falls behind does not catch up.
+  // here for a deadline at the display's rate, so that a still screen costs
+  // little and whole milliseconds of sleep keep the rate on average. A frame
+  // that falls behind does not make the next ones hurry.
   const Uint64 period = static_cast<Uint64>(framePeriod() * freq_), end = SDL_GetPerformanceCounter();
   const bool hidden = SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
   const bool waited = vsync_ && shown.presented && !hidden && end - now > period / 2;
