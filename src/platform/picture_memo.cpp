@@ -11,9 +11,6 @@ namespace gf {
 
 namespace {
 
-// Canvas pixels around an item that antialiasing and smooth scaling may touch.
-constexpr float kFringe = 2;
-
 template <typename T>
 void put(std::string& out, const T& v) {
   char bytes[sizeof(T)];
@@ -51,8 +48,9 @@ void PictureMemo::describe(const DrawList& list, const DrawItem& it, std::string
       put(keys, line.baseline);
     }
   } else {
-    // A circle around the centre covers any rotation.
-    const float reach = std::hypot(it.w, it.h) / 2 + kFringe;
+    // A circle around the centre covers any rotation; the front end takes
+    // every pixel this box touches, partly covered ones too.
+    const float reach = std::hypot(it.w, it.h) / 2;
     item.bounds = {it.x - reach, it.y - reach, 2 * reach, 2 * reach};
   }
   item.end = static_cast<std::uint32_t>(keys.size());

@@ -17,7 +17,7 @@ class PictureMemo {
   struct Change {
     bool any = false;  // something draws differently
     bool all = false;  // the whole canvas, not just `area`
-    Rect area;         // in canvas pixels, antialiasing included
+    Rect area;         // in canvas pixels
   };
   // What `list` (with `extra`, anything else drawn over it, such as notices)
   // changes from the list remembered last, which `list` then replaces.

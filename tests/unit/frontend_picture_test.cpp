@@ -77,6 +77,18 @@ TEST_F(FrontendPicture, EveryVisibleChangeDrawsTheWholePictureAgainOrItsChangedP
       {"a sprite tinted", [](FrontendPicture& t) { t.tw.comp<gf::Sprite>("Arrow").color = {0.5f, 1, 1, 1}; }, false},
       {"a sprite's picture", [](FrontendPicture& t) { t.tw.comp<gf::Sprite>("Arrow").image = "art/goblins/hink_side_2.svg"; },
        false},
+      // The face and its label go down under the pointer.
+      {"a button held down",
+       [](FrontendPicture& t) {
+         const gf::Vec3 p = t.tw.w().screenPositionOf(t.tw.obj("Go"));
+         t.tw.w().input().pointerDown(p.x, p.y);
+         t.tw.frames();
+         int pressed = 0;
+         for (const gf::DrawItem& it : t.tw.w().drawList().items)
+           pressed += it.object == &t.tw.obj("Go") && it.look == gf::DrawItem::Look::Pressed;
+         EXPECT_EQ(pressed, 1);
+       },
+       true},
       {"a panel hidden", [](FrontendPicture& t) { t.tw.obj("Panel").setActive(false); }, true},
       {"an animation's next frames", [](FrontendPicture& t) { t.tw.frames(20); }, false},
       {"a notice over the picture", [](FrontendPicture& t) { t.notices = {"the progress will not be kept"}; }, true},
