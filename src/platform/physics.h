@@ -272,7 +272,6 @@ class ContactSystem {
   std::vector<std::uint32_t> leftGrid_;
   std::vector<float> stepX_, stepY_;  // how far each refattened collider went
   std::vector<Event> events_;         // ends and begins, sorted by key
-  std::vector<Event> eventsSpare_;
   std::vector<std::uint64_t> all_;    // every touching pair, when a handler made one heard
   bool delivering_ = false;
   // A behaviour joined an object in a touching pair while events went out:
