@@ -17,10 +17,12 @@ void contactStep(benchmark::State& state, float movingShare) {
     scene.contacts().step();
   }
   StepMeter meter(state);
+  // Moving the objects is timed too: their colliders tell the contact
+  // system there, as Box2D's MoveProxy is told.
   for (auto _ : state) {
     set.advance();
-    scene.follow(set);
     meter.start();
+    scene.follow(set);
     scene.contacts().step();
     meter.stop();
   }

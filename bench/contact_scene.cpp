@@ -10,14 +10,14 @@ ContactScene::ContactScene(const ColliderSet& set) {
     gf::Collider* c;
     if (s.circle) {
       auto& sphere = world_.add<gf::SphereCollider>(o);
-      sphere.radius = s.hx;
+      sphere.setRadius(s.hx);
       c = &sphere;
     } else {
       auto& box = world_.add<gf::BoxCollider>(o);
-      box.half = {s.hx, s.hy, 0};
+      box.setHalf({s.hx, s.hy, 0});
       c = &box;
     }
-    c->trigger = s.trigger;
+    c->setTrigger(s.trigger);
     objects_.push_back(&o);
     index_[c] = i;
   }

@@ -32,7 +32,7 @@ void BM_FullFrame(benchmark::State& state) {
       auto& p = b.world.createObject("gp_" + std::to_string(c) + "_" + std::to_string(r));
       p.setPosition({static_cast<float>(c), static_cast<float>(r), 0});
       p.setTag((c + r) % 2 ? "pgB" : "pgW");
-      b.world.add<gf::SphereCollider>(p).radius = 0.2f;
+      b.world.add<gf::SphereCollider>(p).setRadius(0.2f);
       b.world.add<gf::Sprite>(p);
       for (int k = 0; k < 6; ++k) {
         auto& ind = b.world.createObject("ind", &p);
@@ -49,7 +49,7 @@ void BM_FullFrame(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) {
     auto& g = b.world.createObject("walker");
     g.setPosition({static_cast<float>(i % 10) + 0.5f, static_cast<float>(i / 10), 0});
-    b.world.add<gf::BoxCollider>(g).half = {0.75f, 0.75f, 0};
+    b.world.add<gf::BoxCollider>(g).setHalf({0.75f, 0.75f, 0});
     b.world.add<Spinner>(g);
   }
   for (int i = 0; i < 10; ++i) {

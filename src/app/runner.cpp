@@ -663,7 +663,7 @@ std::string dumpState(World& world) {
       json cj;
       cj["type"] = c->typeName();
       cj["enabled"] = c->enabled();
-      if (auto* col = dynamic_cast<const Collider*>(c.get())) cj["trigger"] = col->trigger;
+      if (auto* col = dynamic_cast<const Collider*>(c.get())) cj["trigger"] = col->trigger();
       if (auto* t = dynamic_cast<const Text*>(c.get())) {
         cj["text"] = t->text;
         cj["color"] = valueJson(t->color);

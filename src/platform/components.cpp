@@ -16,15 +16,20 @@ bool containsPoint(const Collider& c, float x, float y) {
 }
 
 void BoxCollider::bind(ClassBinder<BoxCollider>& b) {
-  GF_FIELD(b, trigger);
-  GF_FIELD(b, offset);
-  GF_FIELD(b, half);
+  b.field("trigger", &BoxCollider::trigger_);
+  b.field("offset", &BoxCollider::offset_);
+  b.field("half", &BoxCollider::half_);
 }
 void SphereCollider::bind(ClassBinder<SphereCollider>& b) {
-  GF_FIELD(b, trigger);
-  GF_FIELD(b, offset);
-  GF_FIELD(b, radius);
+  b.field("trigger", &SphereCollider::trigger_);
+  b.field("offset", &SphereCollider::offset_);
+  b.field("radius", &SphereCollider::radius_);
 }
+
+void Collider::setTrigger(bool on) { change(trigger_, on); }
+void Collider::setOffset(Vec3 o) { change(offset_, o); }
+void BoxCollider::setHalf(Vec3 h) { change(half_, h); }
+void SphereCollider::setRadius(float r) { change(radius_, r); }
 
 void Sprite::bind(ClassBinder<Sprite>& b) {
   GF_FIELD(b, image);

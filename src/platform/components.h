@@ -12,34 +12,74 @@ namespace gf {
 enum class ShapeKind { Box, Sphere };
 const char* shapeName(ShapeKind k);
 
+class ContactSystem;
+
 // Box or circle in the plane, solid or trigger. Colliders are axis-aligned.
+// Whatever changes a collider's place, size, kind or part in the contacts
+// (its setters, its object moving or an ancestor, enabling, activation) tells
+// the contact system, which reads only those colliders at its next step.
+// Scene data and clones write the bound fields directly, before the collider
+// joins the world.
 class Collider : public Component {
  public:
-  bool trigger = false;
-  Vec3 offset;
+  bool trigger() const { return trigger_; }
+  void setTrigger(bool on);
+  Vec3 offset() const { return offset_; }
+  void setOffset(Vec3 o);
   virtual ShapeKind shape() const = 0;
-  Vec3 center() const { return object().position() + offset; }
+  Vec3 center() const { return object().position() + offset_; }
   // Half extents of the bounding box.
   virtual float halfX() const = 0;
   virtual float halfY() const = 0;
+
+ protected:
+  // The next contact step reads this collider again.
+  void changed();
+  // Writes a field the contacts read, and tells them when it changed.
+  template <class T>
+  void change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    changed();
+  }
+  void enabledChanged() override { changed(); }
+  void activationChanged(bool) override { changed(); }
+  void moved() override;
+  void copied() override { contacts_ = nullptr; }
+
+  bool trigger_ = false;
+  Vec3 offset_;
+
+ private:
+  friend class ContactSystem;
+  ContactSystem* contacts_ = nullptr;  // set when it joins a world
+  std::uint32_t slot_ = 0;             // its place there
 };
 
 class BoxCollider : public Collider {
  public:
   static void bind(ClassBinder<BoxCollider>& b);
-  Vec3 half{0.5f, 0.5f, 0.5f};
+  const Vec3& half() const { return half_; }
+  void setHalf(Vec3 h);
   ShapeKind shape() const override { return ShapeKind::Box; }
-  float halfX() const override { return half.x; }
-  float halfY() const override { return half.y; }
+  float halfX() const override { return half_.x; }
+  float halfY() const override { return half_.y; }
+
+ private:
+  Vec3 half_{0.5f, 0.5f, 0.5f};
 };
 
 class SphereCollider : public Collider {
  public:
   static void bind(ClassBinder<SphereCollider>& b);
-  float radius = 0.5f;
+  const float& radius() const { return radius_; }
+  void setRadius(float r);
   ShapeKind shape() const override { return ShapeKind::Sphere; }
-  float halfX() const override { return radius; }
-  float halfY() const override { return radius; }
+  float halfX() const override { return radius_; }
+  float halfY() const override { return radius_; }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 bool containsPoint(const Collider& c, float x, float y);

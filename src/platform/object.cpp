@@ -48,7 +48,18 @@ void GameObject::refreshActive(bool parentActive) {
 
 Vec3 GameObject::position() const { return parent_ ? parent_->position() + local_ : local_; }
 
-void GameObject::setPosition(Vec3 w) { local_ = parent_ ? w - parent_->position() : w; }
+void GameObject::setPosition(Vec3 w) { setLocalPosition(parent_ ? w - parent_->position() : w); }
+
+void GameObject::setLocalPosition(Vec3 p) {
+  if (p == local_) return;
+  local_ = p;
+  moved();
+}
+
+void GameObject::moved() {
+  for (auto& c : components_) c->moved();
+  for (auto* ch : children_) ch->moved();
+}
 
 GameObject* GameObject::childByName(std::string_view n) const {
   for (auto* c : children_)

@@ -34,6 +34,9 @@ class Component {
   // Called on a clone's copy of this component: what belongs to the original
   // instance alone (a sound playing, a press held) starts over here.
   virtual void copied() {}
+  // Called after the owner's world position changed: it moved, or an
+  // ancestor did.
+  virtual void moved() {}
 
  private:
   friend class GameObject;
@@ -66,7 +69,7 @@ class GameObject {
   Vec3 position() const;  // world position: the parent's plus the local offset
   void setPosition(Vec3 world);
   Vec3 localPosition() const { return local_; }
-  void setLocalPosition(Vec3 p) { local_ = p; }
+  void setLocalPosition(Vec3 p);
   float rotation() const { return rotation_; }  // degrees about z
   void setRotation(float deg) { rotation_ = deg; }
 
@@ -100,6 +103,8 @@ class GameObject {
   // Not for behaviours: they reach the world through Behaviour's helpers.
   World& world() const { return world_; }
   void refreshActive(bool parentActive);
+  // Tells the components of this object and of its subtree that they moved.
+  void moved();
 
   World& world_;
   std::uint64_t id_;

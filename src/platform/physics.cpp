@@ -1,27 +1,43 @@
 #include "platform/physics.h"
 
 #include <bit>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/behaviour.h"
 
 namespace gf {
 
 namespace {
-// Cells are about twice the mean collider. A fat box reaches a tenth of a
-// cell past its collider and four steps further the way it last moved, so a
-// collider walking straight leaves it every ten steps or so.
+// Cells are about twice the mean collider. A fat box reaches a twentieth of
+// a cell past its collider and eight steps further the way it last moved,
+// at most three times that margin, so a collider walking straight leaves it
+// every ten steps or so.
 constexpr float kCellPerExtent = 2.0f;
-constexpr float kMarginPerCell = 0.1f;
-constexpr float kStepsAhead = 4.0f;
+constexpr float kMarginPerCell = 0.05f;
+constexpr float kStepsAhead = 8.0f;
 // A fat box over more cells than this is not binned: it is tested against
 // every collider when it looks for candidates, and every look tests it.
 constexpr std::int64_t kLargeCells = 256;
 constexpr float kCellLimit = 1 << 30;
+// A collider's first run of candidates has room for this many.
+constexpr std::uint32_t kFirstRoom = 16;
 
 bool leaving(const Collider* c) { return c->removed() || c->object().destroyed(); }
 
 bool overlap(const auto& a, const auto& b) {
-  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+  return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+}
+
+// Half extents of the bounding box: one of the sums adds zero.
+float halfX(const Reach& s) { return s.bx + s.r; }
+float halfY(const Reach& s) { return s.by + s.r; }
+
+// What a collider adds to the mean size the cells follow; nothing for one
+// whose size is not a number.
+double extentOf(const Reach& s) {
+  const double e = 2.0 * std::max(halfX(s), halfY(s));
+  return std::isfinite(e) ? e : 0.0;
 }
 
 // Work lists get room for three times what a step can need at most when
@@ -38,98 +54,172 @@ Footprint footprintOf(const Collider& c) {
   return {c.shape(), p.x, p.y, c.halfX(), c.halfY()};
 }
 
+void Collider::changed() {
+  if (contacts_) contacts_->touch(*this);
+}
+
+void Collider::moved() {
+  if (contacts_) contacts_->moved(*this);
+}
+
 void ContactSystem::add(Collider* c) {
+  if (colliders_.size() >= kMaxColliders) throw std::length_error("more colliders than the contact step can hold");
+  c->contacts_ = this;
+  c->slot_ = static_cast<std::uint32_t>(colliders_.size());
   colliders_.push_back(c);
   objects_.push_back(&c->object());
   Extents e;
-  if (auto* box = dynamic_cast<BoxCollider*>(c)) e = {&box->half.x, &box->half.y};
-  else if (auto* ball = dynamic_cast<SphereCollider*>(c)) e = {&ball->radius, &ball->radius};
+  if (auto* box = dynamic_cast<BoxCollider*>(c)) e = {&box->half().x, &box->half().y};
+  else if (auto* ball = dynamic_cast<SphereCollider*>(c)) e = {&ball->radius(), &ball->radius()};
   extents_.push_back(e);
   flags_.push_back(0);
-  proxies_.push_back({{c->shape()}, {}});
+  proxies_.push_back({reachOf({c->shape()}), {}});
   cells_.emplace_back();
+  runs_.emplace_back();
+  mark_.push_back(0);
+  places_.emplace_back();
   listeners_.emplace_back();
+  touch(*c);
+}
+
+void ContactSystem::touch(const Collider& c) {
+  const std::uint32_t i = c.slot_;
+  if (c.contacts_ != this) return;
+  if (!(flags_[i] & kDirty)) dirty_.push_back(i);
+  flags_[i] |= kDirty | kRead;
+}
+
+// The object was written to just now: reading its place here is cheap, and
+// spares the step a visit.
+void ContactSystem::moved(const Collider& c) {
+  const std::uint32_t i = c.slot_;
+  const Vec3 at = c.object().position();
+  places_[i].x = at.x;
+  places_[i].y = at.y;
+  if (flags_[i] & kDirty) return;
+  flags_[i] |= kDirty;
+  dirty_.push_back(i);
+}
+
+template <class F>
+void ContactSystem::forSlotsOf(const GameObject& o, F f) {
+  for (const auto& c : o.components())
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->contacts_ == this) f(col->slot_);
+}
+
+void ContactSystem::touchColliders(const GameObject& o) {
+  forSlotsOf(o, [this](std::uint32_t i) { touch(*colliders_[i]); });
+}
+
+void ContactSystem::listenersChanged(const GameObject& o, bool added) {
+  forSlotsOf(o, [&](std::uint32_t i) {
+    listeners_[i].current = false;
+    flags_[i] &= ~kSilent;
+    if (!added) return;  // a pair heard once may stay listed: delivery finds nobody
+    const Run& r = runs_[i];
+    if (std::none_of(links_.begin() + r.at, links_.begin() + r.at + r.count,
+                     [](Link l) { return (l & kLinkTouching) != 0; }))
+      return;
+    heardStale_ = true;
+    if (delivering_) silenceBroken_ = true;
+  });
 }
 
 void ContactSystem::step() {
-  updateProxies();
+  readChanges();
   updateGrid();
   findNewCandidates();
-  sortFound();
-  updateCandidates();
+  testCandidates();
   deliverEvents();
 }
 
-// Reads every collider once: whether it takes part, where it is, whether it
-// left its fat box.
-void ContactSystem::updateProxies() {
-  for (auto* list : {&refat_, &leftGrid_}) {
+// Reads the colliders that were touched: whether they take part, where they
+// are, whether they left their fat box.
+void ContactSystem::readChanges() {
+  for (auto* list : {&changed_, &refat_, &leftGrid_}) {
     list->clear();
-    reserveFor(*list, colliders_.size());
+    reserveFor(*list, dirty_.size());
   }
   for (auto* list : {&stepX_, &stepY_}) {
     list->clear();
-    reserveFor(*list, colliders_.size());
-  }
-  if (silentAge_ != listenersAge_) {
-    for (std::uint8_t& f : flags_) f &= ~kSilent;
-    silentAge_ = listenersAge_;
+    reserveFor(*list, dirty_.size());
   }
   const float m = margin();
-  double extent = 0;
-  std::size_t live = 0;
-  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
-    const Collider& c = *colliders_[i];
-    const GameObject& o = *objects_[i];
-    const std::uint8_t was = flags_[i];
-    const std::uint8_t kept = was & (kSilent | kInGrid | kLarge);
-    if (!c.enabled() || c.removed() || o.destroyed() || !o.activeInHierarchy()) {
-      flags_[i] = kept;
-      if (was & kInGrid) leftGrid_.push_back(i);
+  for (std::uint32_t i : dirty_) {
+    const std::uint8_t was = flags_[i] & ~(kDirty | kRead);
+    Proxy& p = proxies_[i];
+    Place& at = places_[i];
+    Reach shape = p.shape;
+    std::uint8_t trigger = was & kTrigger;
+    if (flags_[i] & kRead) {
+      const Collider& c = *colliders_[i];
+      const GameObject& o = *objects_[i];
+      if (!c.enabled() || c.removed() || o.destroyed() || !o.activeInHierarchy()) {
+        flags_[i] = was & ~kLive;
+        if (!(was & kLive)) continue;
+        extentSum_ -= extentOf(p.shape);
+        if (--live_ == 0) extentSum_ = 0;
+        if (was & kInGrid) leftGrid_.push_back(i);
+        flags_[i] |= kChanged;
+        changed_.push_back(i);
+        continue;
+      }
+      const Vec3 pos = o.parent() ? o.position() : o.localPosition();
+      const Vec3 offset = c.offset();
+      at = {pos.x, pos.y, offset.x, offset.y};
+      // As footprintOf, without its virtual calls.
+      Footprint f;
+      f.kind = p.shape.box ? ShapeKind::Box : ShapeKind::Sphere;
+      const Extents& e = extents_[i];
+      f.hx = e.hx ? *e.hx : c.halfX();
+      f.hy = e.hy ? *e.hy : c.halfY();
+      shape = reachOf(f);
+      trigger = c.trigger() ? kTrigger : 0;
+    } else if (!(was & kLive)) {
+      flags_[i] = was;  // it moved while out of the contacts
       continue;
     }
-    Proxy& p = proxies_[i];
-    // As footprintOf, without its virtual calls.
-    Footprint f;
-    f.kind = p.shape.kind;
-    const Vec3 at = o.parent() ? o.position() : o.localPosition();
-    f.x = at.x + c.offset.x;
-    f.y = at.y + c.offset.y;
-    const Extents& e = extents_[i];
-    f.hx = e.hx ? *e.hx : c.halfX();
-    f.hy = e.hy ? *e.hy : c.halfY();
-    const bool moved = !(was & kLive) || !(f == p.shape);
+    shape.x = at.x + at.offsetX;
+    shape.y = at.y + at.offsetY;
+    const bool moved = !(was & kLive) || !(shape == p.shape);
+    if (!moved && trigger == (was & kTrigger)) {
+      flags_[i] = was;
+      continue;
+    }
     if (moved) {
       const Box& b = p.fat;
-      const bool inside = (was & kInGrid) && f.x - f.hx >= b.minX && f.x + f.hx <= b.maxX && f.y - f.hy >= b.minY &&
-                          f.y + f.hy <= b.maxY;
+      const float hx = halfX(shape), hy = halfY(shape);
+      const bool inside = (was & kInGrid) && shape.x - hx >= b.minX && shape.x + hx <= b.maxX &&
+                          shape.y - hy >= b.minY && shape.y + hy <= b.maxY;
       // A collider that shrank, or stopped, gets a fitting box again.
-      const bool tooBig = b.maxX - b.minX > 2 * f.hx + 8 * m || b.maxY - b.minY > 2 * f.hy + 8 * m;
+      const bool tooBig = b.maxX - b.minX > 2 * hx + 8 * m || b.maxY - b.minY > 2 * hy + 8 * m;
       if (!inside || tooBig) {
         refat_.push_back(i);
-        stepX_.push_back(was & kLive ? f.x - p.shape.x : 0);
-        stepY_.push_back(was & kLive ? f.y - p.shape.y : 0);
+        stepX_.push_back(was & kLive ? shape.x - p.shape.x : 0);
+        stepY_.push_back(was & kLive ? shape.y - p.shape.y : 0);
       }
-      p.shape = f;
+      if (was & kLive) extentSum_ -= extentOf(p.shape);
+      else ++live_;
+      extentSum_ += extentOf(shape);
+      p.shape = shape;
     }
-    flags_[i] = static_cast<std::uint8_t>(kept | kLive | (moved ? kMoved : 0) | (c.trigger ? kTrigger : 0));
-    extent += 2.0 * std::max(f.hx, f.hy);
-    ++live;
+    flags_[i] = static_cast<std::uint8_t>((was & ~kTrigger) | kLive | kChanged | trigger);
+    changed_.push_back(i);
   }
-  meanExtent_ = live ? static_cast<float>(extent / static_cast<double>(live)) : 0.0f;
-  live_ = live;
+  dirty_.clear();
 }
 
 float ContactSystem::margin() const { return kMarginPerCell * cell_ + 4e-4f; }
 
 ContactSystem::Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float dy) const {
-  const Footprint& f = proxies_[slot].shape;
+  const Reach& f = proxies_[slot].shape;
+  const float hx = halfX(f), hy = halfY(f);
   const float m = margin();
   // Ahead by a few steps, but not past a few margins: a jump is no walk.
   const float ax = std::clamp(kStepsAhead * dx, -3 * m, 3 * m);
   const float ay = std::clamp(kStepsAhead * dy, -3 * m, 3 * m);
-  return {f.x - f.hx - m + std::min(ax, 0.0f), f.y - f.hy - m + std::min(ay, 0.0f),
-          f.x + f.hx + m + std::max(ax, 0.0f), f.y + f.hy + m + std::max(ay, 0.0f)};
+  return {f.x - hx - m + std::min(ax, 0.0f), f.y - hy - m + std::min(ay, 0.0f),
+          f.x + hx + m + std::max(ax, 0.0f), f.y + hy + m + std::max(ay, 0.0f)};
 }
 
 std::int32_t ContactSystem::cellOf(float v) const {
@@ -154,30 +244,36 @@ std::size_t ContactSystem::entryOf(std::int32_t x, std::int32_t y, std::uint32_t
   return i;
 }
 
-void ContactSystem::insertEntry(const Entry& e) {
-  std::size_t i = homeOf(e.x, e.y);
-  while (table_[i].slot != kNone) i = (i + 1) & (table_.size() - 1);
-  table_[i] = e;
+// An entry takes the place of the first one lying nearer its own home, which
+// moves on in turn.
+void ContactSystem::insertEntry(const Entry& entry) {
+  const std::size_t mask = table_.size() - 1;
+  Entry e = entry;
+  e.away = 0;
+  for (std::size_t i = homeOf(e.x, e.y);; i = (i + 1) & mask, ++e.away) {
+    if (table_[i].slot == kNone) {
+      table_[i] = e;
+      break;
+    }
+    if (table_[i].away < e.away) std::swap(table_[i], e);
+  }
   ++tableUsed_;
 }
 
-// Linear probing's deletion: later entries of the run move up into the gap
-// unless their home lies after it.
+// The entries after the gap that are away from their homes move back one.
 void ContactSystem::eraseEntry(std::size_t gap) {
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = (gap + 1) & mask; table_[i].slot != kNone; i = (i + 1) & mask) {
-    const std::size_t home = homeOf(table_[i].x, table_[i].y);
-    if (((i - home) & mask) >= ((i - gap) & mask)) {
-      table_[gap] = table_[i];
-      gap = i;
-    }
+  for (std::size_t i = (gap + 1) & mask; table_[i].slot != kNone && table_[i].away > 0; i = (i + 1) & mask) {
+    table_[gap] = table_[i];
+    --table_[gap].away;
+    gap = i;
   }
   table_[gap].slot = kNone;
   --tableUsed_;
 }
 
 void ContactSystem::growTable(std::size_t size) {
-  std::vector<Entry> old(std::max<std::size_t>(1024, size), Entry{0, 0, kNone, {}});
+  std::vector<Entry> old(std::max<std::size_t>(1024, size), Entry{0, 0, kNone, 0, {}});
   old.swap(table_);
   tableUsed_ = 0;
   for (const Entry& e : old)
@@ -189,34 +285,33 @@ void ContactSystem::updateGrid() {
   // The table is sized by the colliders, not by the cells they cover now,
   // so that a steady scene never grows it.
   if (table_.size() < 4 * live_) growTable(std::bit_ceil(8 * live_));
-  const bool resize = cell_ == 0 ? !refat_.empty()
-                                  : meanExtent_ > 2 * cellChosenFor_ || meanExtent_ < 0.5f * cellChosenFor_;
+  const float mean = live_ ? static_cast<float>(extentSum_ / static_cast<double>(live_)) : 0.0f;
+  const bool resize = cell_ == 0 ? !refat_.empty() : mean > 2 * cellChosenFor_ || mean < 0.5f * cellChosenFor_;
   if (resize) {
     // The cell size follows the colliders' sizes. Fat boxes stay valid; only
     // the bins change.
-    cell_ = std::max(kCellPerExtent * meanExtent_, 1e-3f);
+    cell_ = std::max(kCellPerExtent * mean, 1e-3f);
     perCell_ = 1 / cell_;
-    cellChosenFor_ = meanExtent_;
+    cellChosenFor_ = mean;
     for (std::size_t k = 0; k < refat_.size(); ++k)
       proxies_[refat_[k]].fat = fatBoxOf(refat_[k], stepX_[k], stepY_[k]);
     rebuildGrid();
-  } else {
-    for (std::size_t k = 0; k < refat_.size(); ++k) {
-      const std::uint32_t i = refat_[k];
-      proxies_[i].fat = fatBoxOf(i, stepX_[k], stepY_[k]);
-      if (flags_[i] & kInGrid) {
-        const CellRange& r = cells_[i];
-        if (!(flags_[i] & kLarge) && cellsOf(proxies_[i].fat) == r) {
-          for (std::int32_t x = r.x0; x <= r.x1; ++x)
-            for (std::int32_t y = r.y0; y <= r.y1; ++y) table_[entryOf(x, y, i)].fat = proxies_[i].fat;
-          continue;
-        }
-        unbin(i);
-      }
-      bin(i);
-    }
+    return;
   }
-  for (std::uint32_t i : refat_) flags_[i] |= kQueried;
+  for (std::size_t k = 0; k < refat_.size(); ++k) {
+    const std::uint32_t i = refat_[k];
+    proxies_[i].fat = fatBoxOf(i, stepX_[k], stepY_[k]);
+    if (flags_[i] & kInGrid) {
+      const CellRange& r = cells_[i];
+      if (!(flags_[i] & kLarge) && cellsOf(proxies_[i].fat) == r) {
+        for (std::int32_t x = r.x0; x <= r.x1; ++x)
+          for (std::int32_t y = r.y0; y <= r.y1; ++y) table_[entryOf(x, y, i)].fat = proxies_[i].fat;
+        continue;
+      }
+      unbin(i);
+    }
+    bin(i);
+  }
 }
 
 void ContactSystem::bin(std::uint32_t slot) {
@@ -231,7 +326,7 @@ void ContactSystem::bin(std::uint32_t slot) {
   for (std::int32_t x = r.x0; x <= r.x1; ++x)
     for (std::int32_t y = r.y0; y <= r.y1; ++y) {
       if (2 * (tableUsed_ + 1) > table_.size()) growTable(2 * table_.size());
-      insertEntry({x, y, slot, proxies_[slot].fat});
+      insertEntry({x, y, slot, 0, proxies_[slot].fat});
     }
 }
 
@@ -258,146 +353,288 @@ void ContactSystem::rebuildGrid() {
 }
 
 // New candidates can only involve a collider whose fat box changed: each of
-// those looks in the cells its new box covers.
+// those looks in the cells its new box covers. What it already pairs with is
+// marked first, so a pair is listed once however many cells both boxes share.
 void ContactSystem::findNewCandidates() {
-  found_.clear();
-  reserveFor(found_, live_);  // looks find a few pairs each, and few colliders look
-  keyBits_ = std::max(1u, static_cast<unsigned>(std::bit_width(colliders_.size())));
   for (std::uint32_t p : refat_) {
-    const CellRange& r = cells_[p];
+    if (++look_ == 0) {
+      std::fill(mark_.begin(), mark_.end(), 0);
+      look_ = 1;
+    }
+    mark_[p] = look_;
+    const Run& run = runs_[p];
+    for (std::uint32_t k = run.at; k < run.at + run.count; ++k) mark_[links_[k] & kLinkSlot] = look_;
     const Box& a = proxies_[p].fat;
-    // A pair of two colliders that both look is taken by the earlier one.
-    auto looksFirst = [&](std::uint32_t q) { return (flags_[q] & kQueried) && q < p; };
     if (flags_[p] & kLarge) {
       for (std::uint32_t q = 0; q < flags_.size(); ++q)
-        if (q != p && (flags_[q] & kInGrid) && !looksFirst(q) && overlap(a, proxies_[q].fat)) consider(p, q);
+        if ((flags_[q] & kInGrid) && mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
       continue;
     }
+    const CellRange& r = cells_[p];
     const std::size_t mask = table_.size() - 1;
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
       for (std::int32_t y = r.y0; y <= r.y1; ++y)
-        for (std::size_t i = homeOf(x, y); table_[i].slot != kNone; i = (i + 1) & mask) {
+        for (std::size_t i = homeOf(x, y), away = 0; table_[i].slot != kNone && table_[i].away >= away;
+             i = (i + 1) & mask, ++away) {
           const Entry& e = table_[i];
-          const std::uint32_t q = e.slot;
-          if (e.x != x || e.y != y || q == p || !overlap(a, e.fat) || looksFirst(q)) continue;
-          // Boxes that share several cells meet in the one holding the
-          // corner where both begin.
-          if (cellOf(std::max(a.minX, e.fat.minX)) != x || cellOf(std::max(a.minY, e.fat.minY)) != y) continue;
-          consider(p, q);
+          if (e.away == away && e.x == x && e.y == y && mark_[e.slot] != look_ && overlap(a, e.fat))
+            consider(p, e.slot);
         }
     for (std::uint32_t q : largeSlots_)
-      if (!looksFirst(q) && overlap(a, proxies_[q].fat)) consider(p, q);
+      if (mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
   }
 }
 
 void ContactSystem::consider(std::uint32_t p, std::uint32_t q) {
-  if (objects_[p] != objects_[q])
-    found_.push_back(std::uint64_t{std::min(p, q)} << keyBits_ | std::max(p, q));
+  mark_[q] = look_;
+  if (objects_[p] == objects_[q]) return;
+  addLink(p, q);
+  addLink(q, p);
 }
 
-// A radix sort, a byte a pass, of as many bytes as the keys use: linear in
-// what the looks found.
-void ContactSystem::sortFound() {
-  reserveFor(foundSpare_, live_);
-  foundSpare_.resize(found_.size());
-  for (unsigned shift = 0; shift < 2 * keyBits_; shift += 8) {
-    std::size_t at[257] = {};
-    for (std::uint64_t k : found_) ++at[((k >> shift) & 255) + 1];
-    for (int d = 0; d < 256; ++d) at[d + 1] += at[d];
-    for (std::uint64_t k : found_) foundSpare_[at[(k >> shift) & 255]++] = k;
-    found_.swap(foundSpare_);
+void ContactSystem::addLink(std::uint32_t slot, Link l) {
+  if (runs_[slot].count == runs_[slot].room) makeRoom(slot);
+  Run& r = runs_[slot];
+  if ((l & kLinkSlot) > slot) {
+    links_[r.at + r.count] = links_[r.at + r.later];
+    links_[r.at + r.later++] = l;
+  } else {
+    links_[r.at + r.count] = l;
   }
-  found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+  ++r.count;
 }
 
-// Tests the candidates, with the new ones merged in, and sorts the pairs
-// into this step's events: in creation order, as the candidates are.
-void ContactSystem::updateCandidates() {
-  // Each candidate gives at most one event.
+// The last later partner fills the gap, the last earlier one its place.
+void ContactSystem::removeLink(Run& r, std::uint32_t k) {
+  if (k < r.later) {
+    links_[r.at + k] = links_[r.at + r.later - 1];
+    k = --r.later;
+  }
+  links_[r.at + k] = links_[r.at + r.count - 1];
+  --r.count;
+}
+
+void ContactSystem::makeRoom(std::uint32_t slot) {
+  const std::uint32_t room = std::max(kFirstRoom, 2 * runs_[slot].room);
+  // Runs in slot order are read in the order the steps walk them. Packing
+  // comes before growing, so that the array grows only once the room in use
+  // fills it, and then to twice that and to room for every run to double
+  // once: a scene settling after its first steps does not grow it again.
+  if (4 * (links_.size() - roomInUse_) > roomInUse_ || links_.size() + room > links_.capacity()) compactLinks();
+  if (links_.size() + room > links_.capacity()) {
+    links_.reserve(2 * std::max(links_.size() + room, kFirstRoom * runs_.size()));
+    linksSpare_.reserve(links_.capacity());  // packing into it allocates nothing
+  }
+  Run& r = runs_[slot];
+  const std::size_t at = links_.size();
+  links_.resize(at + room);
+  std::copy_n(links_.begin() + r.at, r.count, links_.begin() + static_cast<std::ptrdiff_t>(at));
+  roomInUse_ += room - r.room;
+  r.at = static_cast<std::uint32_t>(at);
+  r.room = room;
+}
+
+void ContactSystem::compactLinks() {
+  linksSpare_.clear();
+  for (Run& r : runs_) {
+    const std::size_t at = linksSpare_.size();
+    linksSpare_.insert(linksSpare_.end(), links_.begin() + r.at, links_.begin() + r.at + r.count);
+    linksSpare_.resize(at + r.room);
+    r.at = static_cast<std::uint32_t>(at);
+  }
+  links_.swap(linksSpare_);
+}
+
+ContactSystem::Link& ContactSystem::mirrorOf(std::uint32_t partner, std::uint32_t slot) {
+  const Run& r = runs_[partner];
+  Link* l = &links_[r.at + (slot > partner ? 0 : r.later)];
+  while ((*l & kLinkSlot) != slot) ++l;
+  return *l;
+}
+
+ContactSystem::Link ContactSystem::linkTo(std::uint32_t a, std::uint32_t b) const {
+  const Run& r = runs_[a];
+  const Link* l = &links_[r.at + (b > a ? 0 : r.later)];
+  while ((*l & kLinkSlot) != b) ++l;
+  return *l;
+}
+
+void ContactSystem::dropMirror(std::uint32_t partner, std::uint32_t slot) {
+  Run& r = runs_[partner];
+  removeLink(r, static_cast<std::uint32_t>(&mirrorOf(partner, slot) - &links_[r.at]));
+}
+
+void ContactSystem::dropLinks(std::uint32_t slot, bool tell) {
+  Run& r = runs_[slot];
+  for (std::uint32_t k = r.at; k < r.at + r.count; ++k) {
+    const Link l = links_[k];
+    const std::uint32_t other = l & kLinkSlot;
+    if (l & kLinkTouching) {
+      --contacts_;
+      if (tell) events_.push_back({keyOf(slot, other), (l & kLinkTrigger) ? std::uint8_t{1} : std::uint8_t{0}, End});
+    }
+    dropMirror(other, slot);
+  }
+  r.count = r.later = 0;
+}
+
+void ContactSystem::gatherTouching(std::vector<std::uint64_t>& keys) const {
+  keys.clear();
+  for (std::uint32_t a = 0; a < runs_.size(); ++a)
+    for (std::uint32_t k = runs_[a].at; k < runs_[a].at + runs_[a].later; ++k)
+      if (links_[k] & kLinkTouching) keys.push_back(keyOf(a, links_[k] & kLinkSlot));
+  std::sort(keys.begin(), keys.end());
+}
+
+// Tests the candidates of the colliders that changed, each pair once, and
+// gathers the step's ends and begins. A collider tests its pairs with later
+// partners, and those with earlier ones that did not change themselves; when
+// every collider changed (live or not: one that just left counts), the
+// earlier ones are all left to their partners.
+void ContactSystem::testCandidates() {
   events_.clear();
-  reserveFor(events_, cands_.size() + found_.size());
-  reserveFor(merged_, cands_.size() + found_.size());
   const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
-  merged_.resize(cands_.size() + found_.size());
-  Candidate* out = merged_.data();
-  std::size_t kept = 0, touching = 0, unheard[2] = {0, 0};
-  const Candidate* in = cands_.data();
-  const std::size_t count = cands_.size();
-  const std::uint64_t bMask = (std::uint64_t{1} << keyBits_) - 1;
-  std::size_t i = 0, next = 0;  // in cands_, in found_
-  std::uint64_t nextKey = next < found_.size() ? found_[next] : ~std::uint64_t{0};
-  while (i < count || next < found_.size()) {
-    Candidate c;
-    bool found = false;
-    if (i < count && (std::uint64_t{in[i].a} << keyBits_ | in[i].b) <= nextKey) {
-      c = in[i++];
-      if ((std::uint64_t{c.a} << keyBits_ | c.b) == nextKey)  // a candidate already
-        nextKey = ++next < found_.size() ? found_[next] : ~std::uint64_t{0};
-    } else {
-      c = {static_cast<std::uint32_t>(nextKey >> keyBits_), static_cast<std::uint32_t>(nextKey & bMask), 0, 0, 0};
-      found = true;
-      nextKey = ++next < found_.size() ? found_[next] : ~std::uint64_t{0};
+  const bool allChanged = changed_.size() == flags_.size();
+  // The partners of a collider a few ahead are asked for meanwhile: in a
+  // large scene they lie anywhere in memory, and waiting for each in turn
+  // would cost more than the tests.
+  constexpr std::size_t kAhead = 4;
+  auto askFor = [&](std::size_t j) {
+    if (j >= changed_.size()) return;
+    const Run& r = runs_[changed_[j]];
+    for (std::uint32_t k = r.at; k < r.at + r.count; ++k) __builtin_prefetch(&proxies[links_[k] & kLinkSlot]);
+  };
+  for (std::size_t j = 0; j < kAhead; ++j) askFor(j);
+  for (std::size_t j = 0; j < changed_.size(); ++j) {
+    askFor(j + kAhead);
+    const std::uint32_t s = changed_[j];
+    Run& r = runs_[s];
+    const std::uint8_t fs = flags[s];
+    const Proxy& ps = proxies[s];
+    // Most tests change nothing: they run without a branch that cannot be
+    // guessed, and the rest is done apart.
+    auto test = [&](std::uint32_t k, std::uint32_t o, std::uint8_t fo) {
+      const Proxy& po = proxies[o];
+      const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
+      const bool now = keep & touches(ps.shape, po.shape);
+      const Link state = Link{now} << 31 | Link{now && (fs | fo) & kTrigger} << 30;
+      if (((links_[r.at + k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
+    };
+    // Downwards, so that a candidate dropped takes the place of one done.
+    for (std::uint32_t k = allChanged ? r.later : r.count; k-- > 0;) {
+      const std::uint32_t o = links_[r.at + k] & kLinkSlot;
+      if (k < r.later || !(flags[o] & kChanged)) test(k, o, flags[o]);
     }
-    const std::uint8_t both = flags[c.a] & flags[c.b], either = flags[c.a] | flags[c.b];
-    const std::uint8_t trigger = either & kTrigger ? 1 : 0;
-    bool keep = both & kLive;
-    bool now = keep && c.touching;
-    if (keep && (either & kMoved || found)) {
-      keep = overlap(proxies[c.a].fat, proxies[c.b].fat);
-      now = keep && touches(proxies[c.a].shape, proxies[c.b].shape);
-    }
-    if (c.touching && !now) events_.push_back({c.a, c.b, c.trigger, End});
-    else if (now && !c.touching) events_.push_back({c.a, c.b, trigger, Begin});
-    else if (now && both & kSilent) ++unheard[trigger];
-    else if (now) events_.push_back({c.a, c.b, trigger, Stay});
-    if (!keep) continue;
-    c.began = now && !c.touching;
-    c.touching = now;
-    c.trigger = trigger;
-    out[kept++] = c;
-    touching += now;
   }
-  merged_.resize(kept);
-  cands_.swap(merged_);
-  contacts_ = touching;
-  unheardStays_[0] = unheard[0];
-  unheardStays_[1] = unheard[1];
+  for (std::uint32_t s : changed_) flags_[s] &= ~kChanged;
+  sortEvents();
+}
+
+// A tested pair whose state changed, or that is no longer a candidate.
+void ContactSystem::changePair(Run& r, std::uint32_t k, std::uint32_t s, Link state, bool keep) {
+  Link& l = links_[r.at + k];
+  const std::uint32_t o = l & kLinkSlot;
+  const bool was = l & kLinkTouching, now = state & kLinkTouching;
+  if (was && !now) {
+    events_.push_back({keyOf(s, o), (l & kLinkTrigger) ? std::uint8_t{1} : std::uint8_t{0}, End});
+    --contacts_;
+  } else if (now && !was) {
+    events_.push_back({keyOf(s, o), (state & kLinkTrigger) ? std::uint8_t{1} : std::uint8_t{0}, Begin});
+    ++contacts_;
+  }
+  if (!keep) {
+    dropMirror(o, s);
+    removeLink(r, k);
+    return;
+  }
+  l = o | state;
+  mirrorOf(o, s) = s | state;
+}
+
+void ContactSystem::sortEvents() {
+  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+}
+
+// Pairs that ended leave the heard list; both are in key order.
+void ContactSystem::dropEndedHeard() {
+  std::size_t out = 0;
+  auto e = events_.begin();
+  for (std::uint64_t key : heard_) {
+    while (e != events_.end() && (e->key < key || e->phase != End)) ++e;
+    if (e != events_.end() && e->key == key) continue;
+    heard_[out++] = key;
+  }
+  heard_.resize(out);
 }
 
 void ContactSystem::deliverEvents() {
-  handlersRan_ = false;
+  if (heardStale_) {
+    // Listeners changed: every touching pair is looked at once; this step's
+    // begins join after it.
+    heardStale_ = false;
+    gatherTouching(heard_);
+    auto e = events_.begin();
+    std::erase_if(heard_, [&](std::uint64_t key) {
+      while (e != events_.end() && e->key < key) ++e;
+      if (e != events_.end() && e->key == key) return true;
+      return !heard(firstOf(key)) && !heard(secondOf(key));
+    });
+  } else {
+    dropEndedHeard();
+  }
+  delivering_ = true;
+  silenceBroken_ = false;
+  all_.clear();
   for (bool trigger : {false, true}) {
     for (Phase phase : {End, Begin})
       for (const Event& e : events_)
-        if (e.trigger == trigger && e.phase == phase) deliverPair(e.a, e.b, phase, trigger);
+        if (e.trigger == trigger && e.phase == phase) deliverPair(firstOf(e.key), secondOf(e.key), phase, trigger);
     deliverStays(trigger);
   }
+  delivering_ = false;
+  updateHeard();
 }
 
-// Continues between colliders whose objects have no behaviour were only
-// counted. Once a handler has run it may have given one a behaviour: from
-// there on, the continues come from the candidate lists, all of them.
+// The pairs that began join the heard list, unless it is gathered again at
+// the next step anyway.
+void ContactSystem::updateHeard() {
+  if (heardStale_) return;
+  heardSpare_.clear();
+  std::size_t from = 0;
+  for (const Event& e : events_) {
+    if (e.phase != Begin || !(heard(firstOf(e.key)) || heard(secondOf(e.key)))) continue;
+    while (from < heard_.size() && heard_[from] < e.key) heardSpare_.push_back(heard_[from++]);
+    heardSpare_.push_back(e.key);
+  }
+  if (heardSpare_.empty()) return;
+  heardSpare_.insert(heardSpare_.end(), heard_.begin() + static_cast<std::ptrdiff_t>(from), heard_.end());
+  heard_.swap(heardSpare_);
+}
+
+// Continues go out from the heard list. Once a handler has given an object in
+// a touching pair its first behaviour, the rest come from every touching pair.
 void ContactSystem::deliverStays(bool trigger) {
-  auto mayBeHeard = [&] { return handlersRan_ && unheardStays_[trigger] > 0; };
-  const Event* told = nullptr;
-  for (std::size_t i = 0; i < events_.size() && !mayBeHeard(); ++i) {
-    const Event& e = events_[i];
-    if (e.trigger != trigger || e.phase != Stay) continue;
-    deliverPair(e.a, e.b, Stay, trigger);
-    told = &e;
+  const Link kind = trigger ? kLinkTrigger : 0;
+  std::optional<std::uint64_t> told;
+  for (std::size_t i = 0; i < heard_.size() && !silenceBroken_; ++i) {
+    const std::uint64_t key = heard_[i];
+    if ((linkTo(firstOf(key), secondOf(key)) & kLinkTrigger) != kind) continue;
+    told = key;
+    deliverPair(firstOf(key), secondOf(key), Stay, trigger);
   }
-  if (!mayBeHeard()) return;
-  // Walk on after the last pair told.
-  auto from = cands_.begin();
-  if (told)
-    from = std::upper_bound(cands_.begin(), cands_.end(), *told, [](const Event& e, const Candidate& c) {
-      return e.a != c.a ? e.a < c.a : e.b < c.b;
+  if (!silenceBroken_) return;
+  if (all_.empty()) {
+    gatherTouching(all_);
+    auto e = events_.begin();  // less this step's begins
+    std::erase_if(all_, [&](std::uint64_t key) {
+      while (e != events_.end() && e->key < key) ++e;
+      return e != events_.end() && e->key == key;
     });
-  for (std::size_t k = static_cast<std::size_t>(from - cands_.begin()); k < cands_.size(); ++k) {
-    const Candidate c = cands_[k];
-    if (c.touching && !c.began && (c.trigger != 0) == trigger) deliverPair(c.a, c.b, Stay, trigger);
   }
+  // Walk on after the last pair told.
+  for (auto k = told ? std::upper_bound(all_.begin(), all_.end(), *told) : all_.begin(); k != all_.end(); ++k)
+    if ((linkTo(firstOf(*k), secondOf(*k)) & kLinkTrigger) == kind) deliverPair(firstOf(*k), secondOf(*k), Stay, trigger);
 }
 
 void ContactSystem::deliverPair(std::uint32_t a, std::uint32_t b, Phase phase, bool trigger) {
@@ -407,29 +644,28 @@ void ContactSystem::deliverPair(std::uint32_t a, std::uint32_t b, Phase phase, b
 
 const std::vector<Behaviour*>& ContactSystem::listenersOf(std::uint32_t slot) {
   Listeners& l = listeners_[slot];
-  if (l.age != listenersAge_) {
+  if (!l.current) {
     l.list.clear();
     for (const auto& c : objects_[slot]->components())
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) l.list.push_back(b);
-    l.age = listenersAge_;
-    if (l.list.empty() && silentAge_ == listenersAge_) flags_[slot] |= kSilent;
+    l.current = true;
+    if (l.list.empty()) flags_[slot] |= kSilent;
   }
   return l.list;
 }
 
 void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase phase, bool trigger) {
-  // Until a handler runs, objects are as the step found them.
-  if (!handlersRan_ && flags_[own] & kSilent) return;
-  GameObject& self = *objects_[own];
-  if (self.destroyed() || !self.activeInHierarchy()) return;
+  if (flags_[own] & kSilent) return;
   // Handlers may add components, and colliders; the ones there now hear it.
   const std::size_t count = listenersOf(own).size();
   if (count == 0) return;
-  const Contact c{*objects_[other], proxies_[other].shape.kind, *colliders_[other], *colliders_[own]};
+  GameObject& self = *objects_[own];
+  if (self.destroyed() || !self.activeInHierarchy()) return;
+  const Contact c{*objects_[other], proxies_[other].shape.box ? ShapeKind::Box : ShapeKind::Sphere, *colliders_[other],
+                  *colliders_[own]};
   for (std::size_t k = 0; k < count; ++k) {
     Behaviour* b = listeners_[own].list[k];
     if (!b->isLive()) continue;
-    handlersRan_ = true;
     switch (phase) {
       case Begin: trigger ? b->onTriggerBegin(c) : b->onContactBegin(c); break;
       case Stay: trigger ? b->onTriggerStay(c) : b->onContactStay(c); break;
@@ -438,39 +674,40 @@ void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase pha
   }
 }
 
-template <class Leaving>
-void ContactSystem::dropCandidates(Leaving isLeaving, bool tell) {
-  std::erase_if(cands_, [&](const Candidate& c) {
-    if (!isLeaving(c.a) && !isLeaving(c.b)) return false;
-    if (c.touching) {
-      --contacts_;
-      if (tell) events_.push_back({c.a, c.b, c.trigger, End});
-    }
-    return true;
-  });
-}
-
+// A collider leaves by being removed or its object destroyed, both of which
+// touch it: the leaving ones are among the touched.
 void ContactSystem::endContactsOfLeaving() {
   events_.clear();
-  dropCandidates([this](std::uint32_t i) { return leaving(colliders_[i]); }, true);
-  handlersRan_ = true;  // the world has run since the step
+  for (std::uint32_t i : dirty_)
+    if (leaving(colliders_[i])) dropLinks(i, true);
+  sortEvents();
+  dropEndedHeard();
   for (bool trigger : {false, true})
     for (const Event& e : events_)
-      if (e.trigger == trigger) deliverPair(e.a, e.b, End, trigger);
+      if (e.trigger == trigger) deliverPair(firstOf(e.key), secondOf(e.key), End, trigger);
 }
 
+// Removed behaviours were told (listenersChanged), so no listener list that
+// is used again holds one.
 void ContactSystem::forgetLeaving() {
-  // Removed components are freed next: every listener list is built again
-  // before it is used.
-  ++listenersAge_;
   std::vector<std::uint32_t> remap(colliders_.size(), kNone);  // slot -> new slot
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < colliders_.size(); ++i)
     if (!leaving(colliders_[i])) remap[i] = kept++;
   if (kept == colliders_.size()) return;
-  dropCandidates([&remap](std::uint32_t i) { return remap[i] == kNone; }, false);
-  for (std::uint32_t i = 0; i < colliders_.size(); ++i)
-    if (remap[i] == kNone && flags_[i] & kInGrid) unbin(i);
+  for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
+    if (remap[i] != kNone) continue;
+    dropLinks(i, false);
+    roomInUse_ -= runs_[i].room;
+    if (flags_[i] & kInGrid) unbin(i);
+    if (flags_[i] & kLive) {
+      extentSum_ -= extentOf(proxies_[i].shape);
+      if (--live_ == 0) extentSum_ = 0;
+    }
+    colliders_[i]->contacts_ = nullptr;  // it is freed next
+  }
+  std::erase_if(heard_, [&](std::uint64_t k) { return remap[firstOf(k)] == kNone || remap[secondOf(k)] == kNone; });
+  for (std::uint64_t& k : heard_) k = keyOf(remap[firstOf(k)], remap[secondOf(k)]);
   auto squeeze = [&](auto& v) {
     for (std::uint32_t i = 0; i < remap.size(); ++i)
       if (remap[i] != kNone && remap[i] != i) v[remap[i]] = std::move(v[i]);
@@ -482,14 +719,20 @@ void ContactSystem::forgetLeaving() {
   squeeze(flags_);
   squeeze(proxies_);
   squeeze(cells_);
+  squeeze(runs_);
+  squeeze(mark_);
+  squeeze(places_);
   squeeze(listeners_);
-  for (Candidate& c : cands_) {
-    c.a = remap[c.a];
-    c.b = remap[c.b];
+  for (std::uint32_t i = 0; i < kept; ++i) {
+    colliders_[i]->slot_ = i;
+    for (std::uint32_t k = runs_[i].at; k < runs_[i].at + runs_[i].count; ++k)
+      links_[k] = remap[links_[k] & kLinkSlot] | (links_[k] & ~kLinkSlot);
   }
   for (Entry& e : table_)
     if (e.slot != kNone) e.slot = remap[e.slot];
   for (std::uint32_t& q : largeSlots_) q = remap[q];
+  std::erase_if(dirty_, [&remap](std::uint32_t i) { return remap[i] == kNone; });
+  for (std::uint32_t& i : dirty_) i = remap[i];
 }
 
 }  // namespace gf

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -20,40 +21,70 @@ struct Footprint {
 };
 Footprint footprintOf(const Collider& c);
 
-// Two footprints overlap when they share a point: touching edges count,
-// whatever the rounding.
-inline bool touches(const Footprint& a, const Footprint& b) {
+// A footprint as the contact rules read it: a box's half extents in bx and
+// by, a circle's radius in r, the others zero, so that the sums the rules
+// take need no choosing of what to add.
+struct Reach {
+  float x = 0, y = 0;
+  float bx = 0, by = 0, r = 0;
+  bool box = true;
+  friend bool operator==(const Reach&, const Reach&) = default;
+};
+inline Reach reachOf(const Footprint& f) {
+  const bool box = f.kind == ShapeKind::Box;
+  return {f.x, f.y, box ? f.hx : 0.0f, box ? f.hy : 0.0f, box ? 0.0f : f.hx, box};
+}
+
+// v when above zero, else zero (a NaN too), without a branch.
+inline float positivePart(float v) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - std::uint32_t{v > 0.0f}));
+}
+
+// Two shapes overlap when they share a point: touching edges count, whatever
+// the rounding. All three tests are worked out and one is taken: which one
+// cannot be guessed, and a wrong guess costs more than the sums.
+inline bool touches(const Reach& a, const Reach& b) {
   constexpr float kTouch = 1e-4f;
   const float dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
-  if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box)
-    return dx <= a.hx + b.hx + kTouch && dy <= a.hy + b.hy + kTouch;
-  if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
-    const float r = a.hx + b.hx + kTouch;
-    return dx * dx + dy * dy <= r * r;
-  }
-  const Footprint& box = a.kind == ShapeKind::Box ? a : b;
-  const Footprint& ball = a.kind == ShapeKind::Box ? b : a;
-  // Distance from the circle's centre to the nearest point of the box.
-  const float ex = std::max(0.0f, dx - box.hx), ey = std::max(0.0f, dy - box.hy);
-  const float r = ball.hx + kTouch;
-  return ex * ex + ey * ey <= r * r;
+  const float hx = a.bx + b.bx, hy = a.by + b.by, r = a.r + b.r + kTouch;
+  const bool boxes = (dx <= hx + kTouch) & (dy <= hy + kTouch);
+  const bool circles = dx * dx + dy * dy <= r * r;
+  // A box and a circle: the distance from the circle's centre to the nearest
+  // point of the box.
+  const float ex = positivePart(dx - hx), ey = positivePart(dy - hy);
+  const bool mixed = ex * ex + ey * ey <= r * r;
+  return (a.box & b.box & boxes) | ((a.box ^ b.box) & mixed) | (!a.box & !b.box & circles);
 }
+inline bool touches(const Footprint& a, const Footprint& b) { return touches(reachOf(a), reachOf(b)); }
 
 // Finds which collider pairs touch and tells both sides when a contact begins,
 // continues and ends.
 //
-// Each live collider keeps a fat box, its own box grown by a margin and
-// stretched the way it last moved, binned in a spatial hash of cells. Pairs
-// whose fat boxes overlap are candidates. A step tests only the candidates of
-// colliders that moved, and looks for new candidates only around colliders
-// that left their fat box, so a collider that stands still costs one look.
-// Candidates are kept in one array by the creation order of their colliders,
-// the order events go out in; a step merges the new ones in.
+// Colliders say when they change (they moved, were resized, enabled,
+// deactivated, destroyed): a step reads those alone. Each live collider keeps
+// a fat box, its own box grown by a margin and stretched the way it last
+// moved, binned in a spatial hash of cells; pairs whose fat boxes overlap are
+// candidates, and each collider keeps its candidates in a run of one array.
+// A step tests the candidates of the colliders that changed, and looks for
+// new ones only around colliders that left their fat box, so a collider that
+// stands still costs nothing. Continues go out from a list, in the pairs'
+// order, of the touching pairs that a behaviour may hear.
 class ContactSystem {
  public:
+  // At most this many colliders at once: a candidate keeps its partner's
+  // slot in the low bits of a word.
+  static constexpr std::uint32_t kMaxColliders = 1u << 30;
+
   void add(Collider* c);
-  // A behaviour joined some object: listener lists are looked at again.
-  void listenerAdded() { ++listenersAge_; }
+  // The collider may have changed: the next step reads it again.
+  void touch(const Collider& c);
+  // Its object, or an ancestor, moved: the next step takes its new place.
+  void moved(const Collider& c);
+  // The same for every collider of the object (it is being destroyed).
+  void touchColliders(const GameObject& o);
+  // A behaviour joined the object (`added`) or is leaving it: whom its
+  // colliders' events reach is looked at again.
+  void listenersChanged(const GameObject& o, bool added);
   // Runs one step: computes contacts from the current positions and delivers
   // events in the fixed order (solid before trigger; ends, begins, continues).
   void step();
@@ -69,27 +100,44 @@ class ContactSystem {
   // order their events go out within a kind (a created before b).
   template <class F>
   void forEachContact(F f) const {
-    for (const Candidate& c : cands_)
-      if (c.touching) f(*colliders_[c.a], *colliders_[c.b], c.trigger != 0);
+    std::vector<std::uint64_t> keys;
+    gatherTouching(keys);
+    for (std::uint64_t k : keys) {
+      const std::uint32_t a = firstOf(k), b = secondOf(k);
+      f(*colliders_[a], *colliders_[b], (linkTo(a, b) & kLinkTrigger) != 0);
+    }
   }
 
  private:
   static constexpr std::uint32_t kNone = 0xffffffffu;
   enum Flag : std::uint8_t {
-    kLive = 1,      // takes part in this step
-    kMoved = 2,     // its footprint changed since the last step, or it just came
-    kTrigger = 4,
-    kQueried = 8,   // its fat box changed: it looks for new candidates
-    kSilent = 16,   // its object has no behaviour (kept while no behaviour is added)
+    kLive = 1,      // takes part in the contacts
+    kTrigger = 2,
+    kDirty = 4,     // in dirty_: read it at the next step
+    kChanged = 8,   // its footprint, kind or part changed in this step: its candidates are tested
+    kSilent = 16,   // its object has no behaviour (as of its listener list, which is current)
     kInGrid = 32,   // binned in the hash, or in largeSlots_
     kLarge = 64,    // too big to bin: kept in largeSlots_
+    kRead = 128,    // more than its place changed: the next step reads the collider itself
+  };
+  // A candidate as one of its colliders keeps it: the partner's slot, and
+  // the pair's state, the same on both sides.
+  using Link = std::uint32_t;
+  static constexpr Link kLinkTouching = 1u << 31;
+  static constexpr Link kLinkTrigger = 1u << 30;
+  static constexpr Link kLinkSlot = kLinkTrigger - 1;
+  // A collider's candidates: links_[at, at + count), with room for `room`;
+  // the first `later` are partners created after it, whose pairs it tests
+  // when it changed.
+  struct Run {
+    std::uint32_t at = 0, later = 0, count = 0, room = 0;
   };
   struct Box {
     float minX, minY, maxX, maxY;
   };
   // What the candidate tests read of a collider.
   struct Proxy {
-    Footprint shape;  // at the last step
+    Reach shape;  // as of its last change
     Box fat;
   };
   // Where a collider's size is read without a virtual call.
@@ -102,36 +150,40 @@ class ContactSystem {
     friend bool operator==(const CellRange&, const CellRange&) = default;
     std::int64_t count() const { return (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1); }
   };
-  struct Candidate {
-    std::uint32_t a, b;  // slots, a created before b
-    std::uint8_t touching;
-    std::uint8_t trigger;
-    std::uint8_t began;  // touching since this step
-  };
-  // The object's behaviours in component order, as of listenersAge_ = age.
+  // The object's behaviours in component order.
   struct Listeners {
     std::vector<Behaviour*> list;
-    std::uint64_t age = 0;
+    bool current = false;
   };
   enum Phase : std::uint8_t { End, Begin, Stay };
+  // A pair as events and lists name it: the earlier slot in the high half,
+  // so that keys sort in the order events go out.
+  static std::uint64_t keyOf(std::uint32_t a, std::uint32_t b) {
+    return std::uint64_t{std::min(a, b)} << 32 | std::max(a, b);
+  }
+  static std::uint32_t firstOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+  static std::uint32_t secondOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
   struct Event {
-    std::uint32_t a, b;
+    std::uint64_t key;
     std::uint8_t trigger;
     Phase phase;
   };
   // A cell a collider's fat box covers, with the box, so that a look in the
-  // cell reads one place. Entries of a cell lie in one run of the table.
+  // cell reads one place. Entries of a cell lie together in the table.
   struct Entry {
     std::int32_t x, y;
     std::uint32_t slot;  // kNone: the entry is free
+    std::uint32_t away;  // how far past its cell's home it lies
     Box fat;
   };
 
-  void updateProxies();
+  void readChanges();
   void updateGrid();
   void findNewCandidates();
-  void updateCandidates();
+  void testCandidates();
+  void changePair(Run& r, std::uint32_t k, std::uint32_t s, Link state, bool keep);
   void deliverEvents();
+  void updateHeard();
 
   float margin() const;
   Box fatBoxOf(std::uint32_t slot, float dx, float dy) const;
@@ -146,13 +198,28 @@ class ContactSystem {
   void rebuildGrid();
   void growTable(std::size_t size);
   void consider(std::uint32_t p, std::uint32_t q);
-  void sortFound();
+
+  void addLink(std::uint32_t slot, Link l);
+  void removeLink(Run& r, std::uint32_t k);
+  void makeRoom(std::uint32_t slot);
+  void compactLinks();
+  // The partner's link back to `slot`.
+  Link& mirrorOf(std::uint32_t partner, std::uint32_t slot);
+  Link linkTo(std::uint32_t a, std::uint32_t b) const;
+  void dropMirror(std::uint32_t partner, std::uint32_t slot);
+  // Ends every candidate of the slot; touching ones are told when `tell`.
+  void dropLinks(std::uint32_t slot, bool tell);
+  void gatherTouching(std::vector<std::uint64_t>& keys) const;
+  void sortEvents();
+  void dropEndedHeard();
+
   void deliverStays(bool trigger);
   void deliverPair(std::uint32_t a, std::uint32_t b, Phase phase, bool trigger);
   void deliverOne(std::uint32_t own, std::uint32_t other, Phase phase, bool trigger);
   const std::vector<Behaviour*>& listenersOf(std::uint32_t slot);
-  template <class Leaving>
-  void dropCandidates(Leaving leaving, bool tell);
+  bool heard(std::uint32_t slot) { return !(flags_[slot] & kSilent) && !listenersOf(slot).empty(); }
+  template <class F>
+  void forSlotsOf(const GameObject& o, F f);
 
   // One entry per collider in creation order: a collider's index is its slot.
   std::vector<Collider*> colliders_;
@@ -161,37 +228,55 @@ class ContactSystem {
   std::vector<std::uint8_t> flags_;
   std::vector<Proxy> proxies_;
   std::vector<CellRange> cells_;  // the cells its fat box is binned in
+  std::vector<Run> runs_;
+  std::vector<std::uint32_t> mark_;  // the look that last met it
   std::vector<Listeners> listeners_;
+  std::vector<std::uint32_t> dirty_;  // in the order they were touched
+  // Where its object is, as told when it moved, and its offset as last read:
+  // a collider that only moved is not read at all.
+  struct Place {
+    float x, y, offsetX, offsetY;
+  };
+  std::vector<Place> places_;
 
   // Spatial hash of the fat boxes of colliders that are not large: open
-  // addressing, linear probing, at most half full.
+  // addressing, at most half full, each entry lying no farther from its
+  // home than the one after it from its own (Robin Hood): the entries of a
+  // cell are one block, and a look stops at the first entry that belongs
+  // after its home.
   float cell_ = 0;           // 0 until the first step with a live collider
   float perCell_ = 0;        // 1 / cell_
   float cellChosenFor_ = 0;  // mean collider extent the cell size was chosen for
-  float meanExtent_ = 0;
-  std::size_t live_ = 0;  // live colliders at this step
+  double extentSum_ = 0;     // of the live colliders
+  std::size_t live_ = 0;
   std::vector<Entry> table_;
   std::size_t tableUsed_ = 0;
   std::vector<std::uint32_t> largeSlots_;
 
-  std::vector<Candidate> cands_;  // sorted by (a, b)
-  std::vector<Candidate> merged_;
+  // The runs of candidates. A run that fills moves to the end with twice the
+  // room; the array is packed again once the room left behind outgrows half
+  // of what is in use.
+  std::vector<Link> links_, linksSpare_;
+  std::size_t roomInUse_ = 0;
   std::size_t contacts_ = 0;
+  std::uint32_t look_ = 0;  // numbers the looks, for mark_
+
+  // Touching pairs of which one side has a behaviour, by key: the continues
+  // that may be heard.
+  std::vector<std::uint64_t> heard_, heardSpare_;
+  bool heardStale_ = false;  // listeners changed: heard_ is gathered again
 
   // Work lists of one step, kept to reuse their room.
+  std::vector<std::uint32_t> changed_;
   std::vector<std::uint32_t> refat_;
   std::vector<std::uint32_t> leftGrid_;
   std::vector<float> stepX_, stepY_;  // how far each refattened collider went
-  // Pairs this step's looks found, as keys a << keyBits_ | b, sorted.
-  std::vector<std::uint64_t> found_, foundSpare_;
-  unsigned keyBits_ = 0;
-  std::vector<Event> events_;  // in creation order; continues nobody hears are only counted
-  std::size_t unheardStays_[2] = {0, 0};
-  // Changes whenever a listener list may have changed: a behaviour added, or
-  // removed components about to be freed.
-  std::uint64_t listenersAge_ = 1;
-  std::uint64_t silentAge_ = 0;  // the age the kSilent flags hold for
-  bool handlersRan_ = false;
+  std::vector<Event> events_;         // ends and begins, sorted by key
+  std::vector<std::uint64_t> all_;    // every touching pair, when a handler made one heard
+  bool delivering_ = false;
+  // A behaviour joined an object in a touching pair while events went out:
+  // the rest of the step's continues come from every touching pair.
+  bool silenceBroken_ = false;
 };
 
 }  // namespace gf

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input.h"
@@ -71,8 +72,10 @@ class SceneLibrary {
   bool indexed_ = false;
   std::optional<SceneError> indexError_;
   std::map<std::string, std::string> byName_;
-  std::map<std::string, JsonText> parsed_;
-  std::map<std::string, std::string> texts_;
+  // By path, looked up for every field a scene sets (its line): hashed, as
+  // the paths share long beginnings.
+  std::unordered_map<std::string, JsonText> parsed_;
+  std::unordered_map<std::string, std::string> texts_;
 };
 
 // A scene read and checked, turned into objects a few at a time.

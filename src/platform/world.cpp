@@ -37,7 +37,7 @@ void World::registerComponent(Component& c) {
                                [](int o, const Behaviour* x) { return o < x->classInfo().order; });
     behaviours_.insert(at, b);
     pendingStart_.push_back(b);
-    contacts_.listenerAdded();
+    contacts_.listenersChanged(*b->owner_, true);
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     contacts_.add(col);
   } else if (auto* a = dynamic_cast<AudioSource*>(&c)) {
@@ -197,7 +197,10 @@ void World::destroy(GameObject* obj) {
   if (!obj || obj->destroyed_ || obj->prototype_) return;
   std::vector<GameObject*> sub;
   collectSubtree(*obj, sub);
-  for (auto* o : sub) o->destroyed_ = true;
+  for (auto* o : sub) {
+    o->destroyed_ = true;
+    contacts_.touchColliders(*o);
+  }
   needsFree_ = true;
 }
 
@@ -208,6 +211,8 @@ void World::markPersistent(GameObject* obj) {
 void World::removeComponent(Component* c) {
   if (!c || c->removed_) return;
   c->removed_ = true;
+  if (auto* col = dynamic_cast<Collider*>(c)) contacts_.touch(*col);
+  else if (c->classInfo().behaviour) contacts_.listenersChanged(*c->owner_, false);
   needsFree_ = true;
 }
 
@@ -314,7 +319,7 @@ GameObject* World::worldObjectAt(float x, float y) {
   std::int32_t bestOrder = 0;
   for (Collider* c : contacts_.colliders()) {
     GameObject& o = c->object();
-    if (c->trigger || !c->enabled() || c->removed() || o.destroyed_ || !o.activeInHierarchy_) continue;
+    if (c->trigger() || !c->enabled() || c->removed() || o.destroyed_ || !o.activeInHierarchy_) continue;
     // The point taken back through the pose: a collider (its offset too) moves
     // and scales with its sprite about the object's position.
     Vec3 at = w;

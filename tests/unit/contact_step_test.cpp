@@ -67,7 +67,7 @@ class Reference {
         gf::Collider* a = colliders_[i];
         gf::Collider* b = colliders_[j];
         if (live(a) && live(b) && &a->object() != &b->object() && gf::touches(gf::footprintOf(*a), gf::footprintOf(*b)))
-          now[{a->seq(), b->seq()}] = {a, b, a->trigger || b->trigger};
+          now[{a->seq(), b->seq()}] = {a, b, a->trigger() || b->trigger()};
       }
     for (bool t : {false, true}) {
       for (auto& [k, p] : pairs_)
@@ -151,15 +151,15 @@ TEST_P(Randomized, EveryStepHearsWhatThePairwiseRulesSay) {
     gf::Collider* c;
     if (u() < 0.35f) {
       auto& s = w.add<gf::SphereCollider>(o);
-      s.radius = size();
+      s.setRadius(size());
       c = &s;
     } else {
       auto& b = w.add<gf::BoxCollider>(o);
-      b.half = {size(), mix.lattice ? 0.5f : size(), 0};
+      b.setHalf({size(), mix.lattice ? 0.5f : size(), 0});
       c = &b;
     }
-    c->offset = offset;
-    c->trigger = u() < 0.1f;
+    c->setOffset(offset);
+    c->setTrigger(u() < 0.1f);
   };
   auto create = [&] {
     gf::GameObject* parent = !objects.empty() && u() < 0.15f ? w.resolve(objects[rng() % objects.size()]) : nullptr;
@@ -192,12 +192,12 @@ TEST_P(Randomized, EveryStepHearsWhatThePairwiseRulesSay) {
         switch (rng() % 6) {
           case 0: if (c) c->setEnabled(!c->enabled()); break;
           case 1: o.setActive(!o.activeSelf()); break;
-          case 2: if (c) c->trigger = !c->trigger; break;
+          case 2: if (c) c->setTrigger(!c->trigger()); break;
           case 3:
-            if (auto* b = o.get<gf::BoxCollider>()) b->half = {size(), size(), 0};
-            else if (auto* s = o.get<gf::SphereCollider>()) s->radius = size();
+            if (auto* b = o.get<gf::BoxCollider>()) b->setHalf({size(), size(), 0});
+            else if (auto* s = o.get<gf::SphereCollider>()) s->setRadius(size());
             break;
-          case 4: if (c) c->offset = {pick(-1, 1), pick(-1, 1), 0}; break;
+          case 4: if (c) c->setOffset({pick(-1, 1), pick(-1, 1), 0}); break;
           case 5:
             if (auto* l = o.get<Listener>()) l->setEnabled(!l->enabled());
             break;
@@ -299,6 +299,17 @@ struct Meddling {
 
 void PrintTo(const Meddling& m, std::ostream* os) { *os << m.name; }
 
+// The contact events in the trace since the last call, which clears it.
+std::vector<std::string> contactEvents() {
+  std::vector<std::string> out;
+  for (const auto& e : trace())
+    if (e.find(" begin ") != std::string::npos || e.find(" stay ") != std::string::npos ||
+        e.find(" end ") != std::string::npos)
+      out.push_back(e);
+  trace().clear();
+  return out;
+}
+
 class HandlersChangeTheWorld : public ::testing::TestWithParam<Meddling> {};
 
 // Boxes A, B, C, D, F in a row, each touching its neighbours (A and C by
@@ -312,7 +323,7 @@ TEST_P(HandlersChangeTheWorld, LaterEventsOfTheStepSeeTheChange) {
     auto& o = w.createObject(name);
     o.setPosition({x, 0, 0});
     if (std::string(name) != "D" && std::string(name) != "F") w.add<Probe>(o).label = name;
-    w.add<gf::BoxCollider>(o).half = {0.5f, 0.5f, 0};
+    w.add<gf::BoxCollider>(o).setHalf({0.5f, 0.5f, 0});
   }
   auto& meddler = w.add<Meddler>(t.obj("A"));
   meddler.world = &w;
@@ -320,15 +331,6 @@ TEST_P(HandlersChangeTheWorld, LaterEventsOfTheStepSeeTheChange) {
   meddler.action = m.action;
   meddler.subject = m.subject;
   meddler.onContinue = m.onContinue;
-  auto contactEvents = [] {
-    std::vector<std::string> out;
-    for (const auto& e : trace())
-      if (e.find(" begin ") != std::string::npos || e.find(" stay ") != std::string::npos ||
-          e.find(" end ") != std::string::npos)
-        out.push_back(e);
-    trace().clear();
-    return out;
-  };
   t.frames(1);
   EXPECT_EQ(contactEvents(), m.first) << m.name;
   t.frames(1);
@@ -380,6 +382,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "Copy begin C box", "A stay B", "B stay A", "A stay C", "C stay A", "B stay C", "C stay B",
                   "B stay D", "C stay D", "C stay F"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// In one step B leaves A and C joins it: A changed in neither, and both its
+// pairs are tested from the other side.
+TEST(ContactStep, OneLeavesAndOneJoinsBesideAStillCollider) {
+  TestWorld t;
+  gf::World& w = t.w();
+  for (auto [name, x] : {std::pair{"A", 0.0f}, {"B", 0.5f}, {"C", -0.5f}}) {
+    auto& o = w.createObject(name);
+    o.setPosition({x, 0, 0});
+    w.add<Probe>(o).label = name;
+    w.add<gf::BoxCollider>(o).setHalf({0.4f, 0.4f, 0});
+  }
+  t.obj("C").setActive(false);
+  t.frames(1);
+  EXPECT_EQ(contactEvents(), (std::vector<std::string>{"A begin B box", "B begin A box"}));
+  t.obj("B").setActive(false);
+  t.obj("C").setActive(true);
+  t.frames(1);
+  EXPECT_EQ(contactEvents(), (std::vector<std::string>{"A end B", "A begin C box", "C begin A box"}));
+}
 
 TEST(ContactStep, SceneLoadDropsPairsWithoutEvents) {
   TestWorld t("engine_contacts");

@@ -421,7 +421,7 @@ TEST(Scenes, SetStartsAtTheInstanceAndAnIdPicksAComponent) {
   EXPECT_EQ(probe.templ.get(), t.w().findAny("Mark")) << "a leading / starts at the scene root";
   std::vector<float> radii;
   for (const auto& c : table.components())
-    if (auto* s = dynamic_cast<const gf::SphereCollider*>(c.get())) radii.push_back(s->radius);
+    if (auto* s = dynamic_cast<const gf::SphereCollider*>(c.get())) radii.push_back(s->radius());
   EXPECT_EQ(radii, (std::vector<float>{0.3f, 1.4f}));
 }
 

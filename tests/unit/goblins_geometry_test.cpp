@@ -36,8 +36,8 @@ TEST_P(FloorGeometry, AGoblinTouchesATableFromThePointsNextToItOnly) {
   const auto* body = table.get<gf::SphereCollider>();
   const gf::Collider* zone = nullptr;
   for (const auto& c : table.components())
-    if (auto* col = dynamic_cast<const gf::Collider*>(c.get()); col && col->trigger) zone = col;
-  ASSERT_TRUE(foot && body && zone && !body->trigger && !foot->trigger);
+    if (auto* col = dynamic_cast<const gf::Collider*>(c.get()); col && col->trigger()) zone = col;
+  ASSERT_TRUE(foot && body && zone && !body->trigger() && !foot->trigger());
   const gf::Collider& pointCollider = *point.get<gf::SphereCollider>();
 
   const gf::Vec3 at = table.position();

@@ -1,0 +1,107 @@
+// A frame of the heaviest level in play, engine and behaviours, and the load
+// of every scene.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/game.h"
+#include "app/runner.h"
+#include "game/levels.h"
+#include "platform/registry.h"
+#include "step_meter.h"
+
+namespace gfbench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The play phase lasts about ten seconds of frames: the benchmark times that
+// many and checks that the level was still in play at the end.
+constexpr int kPlayFrames = 600;
+
+// Games made one after another in one process: the statics of the last one
+// (an ObjRef to an object of its world) must not reach the next, as the
+// game's own restart sees to.
+void freshStatics() { gf::Registry::instance().resetStatics(); }
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The runner plays bench/level_play.gfs; its last line hands the world over
+// (the screenshot hook), and the frames are timed there, one frame of 1/60 s
+// each, as the headless runner ticks them.
+void BM_LevelPlayFrame(benchmark::State& state) {
+  const fs::path saves = fs::temp_directory_path() / "gf_level_bench_saves";
+  gf::RunnerOptions opts;
+  opts.saveDir = saves.string();
+  opts.scriptText = readFile(fs::path(GF_SOURCE_DIR) / "bench/level_play.gfs") + "screenshot play.png\n";
+  std::size_t objects = 0;
+  bool inPlay = false;
+  auto timeFrames = [&](gf::World& world, const std::string&, int, int) -> std::string {
+    StepMeter meter(state);
+    for (auto _ : state) {
+      meter.start();
+      world.frame(1.0f / 60.0f);
+      meter.stop();
+    }
+    meter.report();
+    objects = world.objects().size();
+    inPlay = world.timeScale() > 0;
+    return {};
+  };
+  std::ostringstream out, err;
+  freshStatics();
+  const int status = gf::runHeadless(opts, out, err, timeFrames);
+  fs::remove_all(saves);
+  if (status != 0) state.SkipWithError(("the play script failed: " + err.str()).c_str());
+  else if (!inPlay) state.SkipWithError("the level left its play phase while being timed");
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LevelPlayFrame)->Iterations(kPlayFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One load of a scene as the game's first: the files read (the scene's and
+// the templates it imports), the objects built, and the first frame run, in
+// which the behaviours start. Every scene of scenes/ is a case.
+void BM_SceneLoad(benchmark::State& state, std::string scene) {
+  gf::GameOptions opts;
+  opts.startEmpty = true;
+  const fs::path saves = fs::temp_directory_path() / "gf_scene_bench_saves";
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    freshStatics();
+    gf::Game game(opts, gf::progressFileIn(saves.string()));
+    const auto t0 = std::chrono::steady_clock::now();
+    game.world->loadSceneNow(scene);
+    game.tick(1.0f / 60.0f);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    objects = game.world->objects().size();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  fs::remove_all(saves);
+}
+
+// The level files join the scene library in another file's static set-up,
+// which may run after this one: the levels come from their catalogue.
+const bool registered = [] {
+  gf::SceneLibrary scenes({gf::dataDir() + "/scenes"});
+  std::set<std::string> names;
+  for (const std::string& name : scenes.names()) names.insert(name);
+  for (const auto& level : game::LevelCatalogue::levels()) names.insert(std::string(level.scene));
+  for (const std::string& name : names)
+    benchmark::RegisterBenchmark(("BM_SceneLoad/" + name).c_str(), BM_SceneLoad, name)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace gfbench
