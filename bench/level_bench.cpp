@@ -11,7 +11,6 @@
 #include "app/game.h"
 #include "app/runner.h"
 #include "game/levels.h"
-#include "platform/registry.h"
 #include "step_meter.h"
 
 namespace gfbench {
@@ -22,11 +21,6 @@ namespace fs = std::filesystem;
 // The play phase lasts about ten seconds of frames: the benchmark times that
 // many and checks that the level was still in play at the end.
 constexpr int kPlayFrames = 600;
-
-// Games made one after another in one process: the statics of the last one
-// (an ObjRef to an object of its world) must not reach the next, as the
-// game's own restart sees to.
-void freshStatics() { gf::Registry::instance().resetStatics(); }
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -58,7 +52,6 @@ void BM_LevelPlayFrame(benchmark::State& state) {
     return {};
   };
   std::ostringstream out, err;
-  freshStatics();
   const int status = gf::runHeadless(opts, out, err, timeFrames);
   fs::remove_all(saves);
   if (status != 0) state.SkipWithError(("the play script failed: " + err.str()).c_str());
@@ -77,8 +70,7 @@ void BM_SceneLoad(benchmark::State& state, std::string scene) {
   const fs::path saves = fs::temp_directory_path() / "gf_scene_bench_saves";
   std::size_t objects = 0;
   for (auto _ : state) {
-    freshStatics();
-    gf::Game game(opts, gf::progressFileIn(saves.string()));
+      gf::Game game(opts, gf::progressFileIn(saves.string()));
     const auto t0 = std::chrono::steady_clock::now();
     game.world->loadSceneNow(scene);
     game.tick(1.0f / 60.0f);

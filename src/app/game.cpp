@@ -176,25 +176,29 @@ Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
   log.setEcho(opts.log);
   if (opts.seed) log.write("random seed " + std::to_string(*opts.seed) + " (--seed " + std::to_string(*opts.seed) +
                            " repeats this run)");
-  store.load();
-  world = std::make_unique<World>(makeWorldConfig(options), log, store);
-  if (opts.seed) world->random().reseed(*opts.seed);
-  if (!opts.startEmpty) world->loadSceneNow(opts.scene.value_or(kFirstScene));
+  startWorld(opts.startEmpty ? std::nullopt : std::optional(opts.scene.value_or(kFirstScene)));
 }
 
 Game::~Game() {
   world.reset();
+  // Statics may point into the world just gone; a game made after this one
+  // in the same process must not reach them.
+  Registry::instance().resetStatics();
   store.save();
 }
 
 void Game::restart(const std::optional<std::string>& scene) {
   store.save();
   world.reset();
+  startWorld(scene.value_or(kFirstScene));
+}
+
+void Game::startWorld(const std::optional<std::string>& scene) {
   Registry::instance().resetStatics();
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
   if (options.seed) world->random().reseed(*options.seed);
-  world->loadSceneNow(scene.value_or(kFirstScene));
+  if (scene) world->loadSceneNow(*scene);
 }
 
 bool Game::tick(float realDt) {

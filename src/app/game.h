@@ -81,6 +81,10 @@ struct Game {
   std::unique_ptr<StoreBackend> storage;
   Store store;
   std::unique_ptr<World> world;
+
+ private:
+  // Statics at their start values, the store read, a world on `scene` (none: empty).
+  void startWorld(const std::optional<std::string>& scene);
 };
 
 WorldConfig makeWorldConfig(const GameOptions& opts);
