@@ -187,6 +187,7 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
            "move SELECTOR [frames N]" + frameRange);
       if (w.size() == 2) line.count = 1;
     } else if (cmd == "release") need(w.size() == 1, "release");
+    else if (cmd == "key") need(w.size() == 1, "key");
     else if (cmd == "drag") {
       line.count = 10;
       need((w.size() == 4 || (w.size() == 6 && is(w[4], "frames") && count(5, 1))) && point(1) && is(w[2], "to") &&
@@ -212,8 +213,8 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
       line.count = *seed;
     } else
       throw ScriptError(where + ": unknown command '" + cmd +
-                        "' (load, start, frames, seconds, click, press, move, release, drag, expect, until, dump, "
-                        "screenshot, seed)");
+                        "' (load, start, frames, seconds, click, press, move, release, key, drag, expect, until, "
+                        "dump, screenshot, seed)");
     out.push_back(std::move(line));
   }
   return out;
@@ -401,6 +402,9 @@ class ScriptRun::Impl {
       else if (cmd == "release") {
         const Vec3 p = world().input().screen();
         world().input().pointerUp(p.x, p.y);
+        frames(1);
+      } else if (cmd == "key") {
+        world().input().keyDown();
         frames(1);
       } else if (cmd == "drag") {
         const Vec3 p = pointOf(w[1]);
