@@ -14,6 +14,7 @@
 #include "app/desktop/audio.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/renderer.h"
+#include "app/desktop/x_errors.h"
 #include "app/frontend.h"
 #include "app/game.h"
 #include "app/view.h"
@@ -86,6 +87,7 @@ struct SdlVideo {
   ~SdlVideo() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
+    desktop::settleXErrors();
     SDL_Quit();
   }
 };
@@ -131,6 +133,7 @@ int play(const CommandLine& cl) {
     return 1;
   }
   SDL_SetWindowMinimumSize(video.window, 320, 180);
+  desktop::noteXErrors(video.window, [&game] { game->store.save(); });
   video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
   if (!video.renderer) {
@@ -169,7 +172,7 @@ int play(const CommandLine& cl) {
         pointer.handle(e, view, world.input());
       }
     }
-    if (!running) break;
+    if (!running || desktop::firstXError()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     const float dt = static_cast<float>(std::min(kMaxFrameTime, static_cast<double>(now - last) / freq));
     last = now;
@@ -197,7 +200,15 @@ int play(const CommandLine& cl) {
       if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }
   }
-  return 0;  // the Game's destructor commits the progress store
+  // The Game's destructor commits the progress store, after the window goes.
+  const auto& x = desktop::firstXError();
+  if (!x) return 0;
+  if (x->windowGone) {
+    std::cerr << "goblin-floor: the window was destroyed from outside (" << x->text << "); the game ends\n";
+    return 0;
+  }
+  std::cerr << "goblin-floor: the display failed (" << x->text << "); the game ends\n";
+  return 1;
 }
 
 }  // namespace
