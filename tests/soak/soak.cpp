@@ -213,7 +213,7 @@ class Soak {
     visitFrames_ = std::clamp<std::uint64_t>(opts_.frames * 10 / (13 * scenes_.size()), 300, 8000);
     if (auto p = startingProgress(random_)) writeFile(out_ / "saves" / "progress.json", *p);
     std::cout << "soak: seed " << opts_.seed << ", " << opts_.frames << " frames over " << scenes_.size()
-              << " scenes; the session being played is written to " << (out_ / "session.gfs").string() << "\n";
+              << " scenes; the session being played is written to " << (out_ / "session.gfs").string() << std::endl;
     const auto t0 = std::chrono::steady_clock::now();
     while (frames_ < opts_.frames)
       if (!session()) return 1;
