@@ -37,6 +37,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "soak/files.h"
 #include "soak/player.h"
 
 namespace fs = std::filesystem;
@@ -44,15 +45,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using soak::readFile;
+
 constexpr const char* kVersionKey = "version";
 
-std::optional<std::string> readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Version k of the progress the writer saves: every level's rating turning
 // over with k, the helmet total their sum, and k itself, so that a file
@@ -231,7 +227,7 @@ int killGame(const Options& o, soak::Random& random) {
   auto fresh = [&] {
     fs::remove_all(saves);
     fs::create_directories(saves);
-    if (old) std::ofstream(saves / "progress.json", std::ios::binary) << *old;
+    if (old) soak::writeFile(saves / "progress.json", *old);
   };
   const std::vector<std::string> run = {o.game, "--headless", "--script", o.script, "--save-dir", saves.string()};
 

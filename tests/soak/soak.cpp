@@ -35,6 +35,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "soak/files.h"
 #include "soak/invariants.h"
 #include "soak/player.h"
 
@@ -49,6 +50,8 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ab
 namespace {
 
 using soak::Broken;
+using soak::readFile;
+using soak::writeFile;
 
 // What a crash must still say: where the run was, and the frames of its
 // script not yet written (a crash handler can only write what is ready).
@@ -99,18 +102,7 @@ void install() {
 }
 }  // namespace crash
 
-std::optional<std::string> readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // A session's script, on disk as it is played so that a crash leaves it
 // behind; runs of one-frame waits are written as one `frames N`.
