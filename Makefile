@@ -42,8 +42,10 @@ soak: deps
 	ASAN_OPTIONS=detect_leaks=1 $(BUILD)-asan/tests/soak/gf_soak --frames $(FRAMES) $(if $(SEED),--seed $(SEED)) \
 	    --out $(BUILD)-asan/soak
 
+# All benchmarks, then our contact step beside Box2D's with the budgets.
+# tools/bench-report also writes docs/performance.md from such a run.
 bench: build
-	$(BUILD)/bench/gf_bench
+	tools/bench-report --build $(BUILD) --summary
 
 # The fuzz targets of tests/fuzz/ (scene files, level files, scripts, progress
 # files) under libFuzzer with ASan and UBSan, each for FUZZ_SECONDS; clang

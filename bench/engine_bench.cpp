@@ -1,7 +1,5 @@
-// How the engine's per-frame cost grows with the scene.
+// A whole frame of a level-sized scene: engine and behaviours together.
 #include <benchmark/benchmark.h>
-
-#include <cmath>
 
 #include "platform/behaviour.h"
 #include "platform/world.h"
@@ -14,36 +12,6 @@ struct Bench {
   gf::Store store{mem, log};
   gf::World world{gf::WorldConfig{}, log, store};
 };
-
-// Colliders on a loose grid, a third of them circles, a tenth triggers; each
-// step every one moves a little, as goblins and the route cursor do.
-void BM_PhysicsStep(benchmark::State& state) {
-  Bench b;
-  const int n = static_cast<int>(state.range(0));
-  const int side = static_cast<int>(std::ceil(std::sqrt(n)));
-  std::vector<gf::GameObject*> objs;
-  for (int i = 0; i < n; ++i) {
-    auto& o = b.world.createObject("c" + std::to_string(i));
-    o.setPosition({static_cast<float>(i % side) * 0.9f, static_cast<float>(i / side) * 0.9f, 0});
-    if (i % 3 == 0) b.world.add<gf::SphereCollider>(o).radius = 0.3f;
-    else b.world.add<gf::BoxCollider>(o).half = {0.3f, 0.3f, 0};
-    if (i % 10 == 0) o.get<gf::Collider>()->trigger = true;
-    objs.push_back(&o);
-  }
-  std::size_t frame = 0;
-  for (auto _ : state) {
-    const float wobble = 0.05f * std::sin(static_cast<float>(frame++) * 0.3f);
-    for (std::size_t i = 0; i < objs.size(); ++i) {
-      gf::Vec3 p = objs[i]->position();
-      p.x += (i % 2 ? wobble : -wobble);
-      objs[i]->setPosition(p);
-    }
-    b.world.contacts().step();
-  }
-  state.counters["contacts"] = static_cast<double>(b.world.contacts().contactCount());
-  state.SetComplexityN(n);
-}
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Arg(20000)->Complexity();
 
 // A level-sized scene: 100 grid points with six indicators each, tables,
 // markers and UI: about 800 objects, with behaviours and contacts.

@@ -57,8 +57,12 @@ struct GoblinRow {
   std::string_view rightState;
   double threshold;  // per-frame displacement below which the walking state stays
 
-  std::string_view cleaningState;  // played on the table it cleans
-  std::string_view cleanOffCall;   // the table's delayed call that ends that cleaning
+  std::string_view cleaningState;    // played on the table it cleans
+  std::string_view cleanOffCall;     // the table's delayed call that ends that cleaning
+  std::string_view tableChildField;  // the table's field for the child that shows that cleaning
+
+  // The goblin activator's list of the goblin's markers when it started.
+  std::string_view activatorList;
 
   // Names of the measures' statics, under the walker class.
   std::string_view distanciaStatic;
@@ -74,23 +78,23 @@ inline constexpr std::string_view kWalkDown = "WalkDown";
 inline constexpr std::array<GoblinRow, 5> kGoblins{{
     {Goblin::Hink, "Hink", "Hink", "BlueShade", "pg1", "pIncioHink", "Hink_IA", "HinkInicio", "HinkAnim",
      DoorTurn::AfterTouchBegins, 1.0f, "prefabBlueShade", "HinkBut", "OnClickHink", "prefab_RutaHink", "puertaHink",
-     3.0f, 1.0f, 2.0f, "WalkX", "WalkX2", 0.05, "LimpiezaHink", "OnCleanOff_Hink",
+     3.0f, 1.0f, 2.0f, "WalkX", "WalkX2", 0.05, "LimpiezaHink", "OnCleanOff_Hink", "Mesa_Child_Hink", "actHink",
      "distanciaHink", "tiempoHink", "stopHink"},
     {Goblin::Grold, "Grold", "Grold", "RedShade", "pg2", "pInicioGrold", "Grold_IA", "GroldIncio", "GroldAnim",
      DoorTurn::WhenTouchEnds, 0.0f, "prefabRedShade", "GroldBut", "OnClickGrold", "prefab_RutaGrold", "puertaGrold",
-     2.0f, 0.5f, 1.5f, "WalkX", "WalkX2", 0.025, "LimpiezaGrold", "OnCleanOff_Grold",
+     2.0f, 0.5f, 1.5f, "WalkX", "WalkX2", 0.025, "LimpiezaGrold", "OnCleanOff_Grold", "Mesa_Child_Grold", "actGrold",
      "distanciaGrold", "tiempoGrold", "stopGrold"},
     {Goblin::Hagob, "Hagob", "Hagob", "GreenShade", "pg3", "pInicioHagob", "Hagob_IA", "HagobInicio", "HagobAnim",
      DoorTurn::WhenTouchEnds, 0.0f, "prefabGreenShade", "HagobBut", "OnClickHagob", "prefab_RutaHagob", "puertaHagob",
-     2.5f, 0.75f, 1.75f, "WalkLeft", "WalkRight", 0.025, "LimpiezaHagob", "OnCleanOff_Hagob",
+     2.5f, 0.75f, 1.75f, "WalkLeft", "WalkRight", 0.025, "LimpiezaHagob", "OnCleanOff_Hagob", "Mesa_Child_Hagob", "actHagob",
      "distanciaHagob", "tiempoHagob", "stopHagob"},
     {Goblin::Shagal, "Shagal", "Shagal", "PinkShade", "pg4", "pInicioShagal", "Shagal_IA", "ShagalInicio", "ShagalAnim",
      DoorTurn::WhenTouchEnds, 0.0f, "prefabPinkShade", "ShagalBut", "OnClickShagal", "prefab_RutaShagal", "puertaShagal",
-     3.5f, 1.25f, 2.25f, "WalkLeft", "WalkRight", 0.05, "LimpiezaShagal", "OnCleanOff_Shagal",
+     3.5f, 1.25f, 2.25f, "WalkLeft", "WalkRight", 0.05, "LimpiezaShagal", "OnCleanOff_Shagal", "Mesa_Child_Shagal", "actShagal",
      "distanciaShagal", "tiempoShagal", "stopShagal"},
     {Goblin::Imox, "Imox", "Imox", "LblueShade", "pg5", "pInicioImox", "Imox_IA", "ImoxInicio", "ImoxAnim",
      DoorTurn::WhenTouchEnds, 0.0f, "prefabLblueShade", "ImoxBut", "OnClickImox", "prefab_RutaImox", "puertaImox",
-     4.0f, 1.5f, 2.5f, "WalkLeft", "WalkRight", 0.05, "LimpiezaImox", "OnCleanOff_Imox",
+     4.0f, 1.5f, 2.5f, "WalkLeft", "WalkRight", 0.05, "LimpiezaImox", "OnCleanOff_Imox", "Mesa_Child_Imox", "actImox",
      "distanciaImox", "tiempoImox", "stopImox"},
 }};
 

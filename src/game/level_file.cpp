@@ -227,6 +227,37 @@ void readSlots(const Reader& r, LevelFile& level) {
   }
 }
 
+// Where a goblin picked for a slot waits: behind the start door, on the side
+// away from the floor. Sent out from there, the goblin heads for its nearest
+// marker, which must be its door for its route to begin where it was drawn:
+// so the place must be nearer the door than any grid point (where the other
+// markers lie) and than the exit door (which a route may take too).
+void placeWaitingGoblins(const Reader& r, LevelFile& level) {
+  std::vector<gf::Vec3> points;
+  for (std::int32_t row = 0; row < level.rows; ++row)
+    for (std::int32_t col = 0; col < level.columns; ++col)
+      if (level.isPoint(col, row)) points.push_back({static_cast<float>(col), static_cast<float>(row), 0});
+  for (std::size_t i = 0; i < level.slots.size(); ++i) {
+    const Pointer at = Pointer("/slots") / i / "start";
+    LevelFile::Slot& s = level.slots[i];
+    gf::Vec3 away;
+    for (const gf::Vec3& p : points)
+      if (gf::distance(p, s.start) == 1.0f) away = away + (s.start - p);
+    if (away.magnitude() == 0) r.fail(at, "a start anchor between two grid points has no side away from the floor");
+    s.wait = s.start + away * (LevelFile::kWaitBehindDoor / away.magnitude());
+    const float toDoor = gf::distance(s.wait, s.start);
+    auto tooNear = [&](const gf::Vec3& p) { return gf::distance(s.wait, p) <= toDoor; };
+    for (const gf::Vec3& p : points)
+      if (tooNear(p))
+        r.fail(at, "a goblin waiting behind this door stands as near the grid point gp_" +
+                       std::to_string(static_cast<int>(p.x)) + "_" + std::to_string(static_cast<int>(p.y)) +
+                       " as the door, so its route would not begin at the door");
+    if (tooNear(level.exitDoor))
+      r.fail(at, "a goblin waiting behind this door stands as near the exit door as this door, so its route "
+                 "would not begin here");
+  }
+}
+
 void readExit(const Reader& r, LevelFile& level) {
   const Pointer at("/exit");
   r.object(at, {"zone", "door"});
@@ -261,6 +292,7 @@ LevelFile readLevelFile(const std::string& path, const std::string& text) {
   readGoblins(r, level);
   readSlots(r, level);
   readExit(r, level);
+  placeWaitingGoblins(r, level);
   readHomes(r, level);
   return level;
 }

@@ -15,10 +15,13 @@ namespace game {
 struct LevelFile {
   // What is at a place of the grid.
   enum class Cell : char { Hole, Point, Obstacle, Candidate };
-  // A route slot: where its route template and its start door go.
+  // A route slot: where its route template and its start door go, and where
+  // a goblin picked for it waits, behind its door (worked out, not written).
   struct Slot {
-    gf::Vec3 route, start;
+    gf::Vec3 route, start, wait;
   };
+  // How far behind its start door a picked goblin waits, away from the floor.
+  static constexpr float kWaitBehindDoor = 0.75f;
 
   std::string chapter;  // "Taberna", "Feria" or "Castillo"
   std::int32_t columns = 0, rows = 0;

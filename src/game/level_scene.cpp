@@ -28,6 +28,9 @@ constexpr float kCountW = 80, kCountH = 48;
 constexpr double kExitHalfW = 1.0, kExitHalfH = 0.5;
 // How much floor the camera shows around the grid points and around the rest.
 constexpr double kGridMargin = 2.0, kMargin = 0.5;
+// Half the size of a goblin's picture in goblins.json, and how much floor the
+// camera shows below its feet; a goblin not offered waits dimmed.
+constexpr double kGoblinHalf = 0.55, kGoblinMargin = 0.1, kRestingAlpha = 0.45;
 
 json pos(double x, double y) { return json::array({x, y}); }
 json pos(const gf::Vec3& p) { return pos(p.x, p.y); }
@@ -41,6 +44,10 @@ std::vector<double> restingYs(const LevelFile& level) {
   std::vector<double> ys;
   for (std::int32_t i = 0; i < n; ++i) ys.push_back(top - i * kTableGap);
   return ys;
+}
+
+bool offers(const LevelFile& level, const GoblinRow& g) {
+  return std::find(level.goblins.begin(), level.goblins.end(), g.name) != level.goblins.end();
 }
 
 double storeHalfHeight(const LevelFile& level) { return (level.small + level.medium - 1) * kTableGap / 2 + kStoreReach; }
@@ -57,9 +64,9 @@ gf::Camera levelCamera(const LevelFile& level) {
       }
   const double cx = (minC + maxC) / 2, cy = (minR + maxR) / 2;
   double halfW = (maxC - minC) / 2 + kGridMargin, halfH = (maxR - minR) / 2 + kGridMargin;
-  auto show = [&](double x, double y, double hw, double hh) {
-    halfW = std::max(halfW, std::abs(x - cx) + hw + kMargin);
-    halfH = std::max(halfH, std::abs(y - cy) + hh + kMargin);
+  auto show = [&](double x, double y, double hw, double hh, double margin = kMargin) {
+    halfW = std::max(halfW, std::abs(x - cx) + hw + margin);
+    halfH = std::max(halfH, std::abs(y - cy) + hh + margin);
   };
   show(level.store.x, level.store.y, kStorePictureWidth / 2, storeHalfHeight(level) + kStorePictureOverhang);
   show(level.exitZone.x, level.exitZone.y, kExitHalfW, kExitHalfH);
@@ -67,8 +74,9 @@ gf::Camera levelCamera(const LevelFile& level) {
   for (const auto& s : level.slots) {
     show(s.route.x, s.route.y, 0, 0);
     show(s.start.x, s.start.y, 0, 0);
+    show(s.wait.x, s.wait.y, kGoblinHalf, kGoblinHalf, kGoblinMargin);
   }
-  for (const auto& h : level.homes) show(h.x, h.y, 0, 0);
+  for (const auto& h : level.homes) show(h.x, h.y, kGoblinHalf, kGoblinHalf, kGoblinMargin);
 
   gf::Camera cam;
   cam.centerX = static_cast<float>(cx);
@@ -132,10 +140,9 @@ json levelScene(const LevelFile& level) {
   // before the HUD and the panels, which draw over it.
   json buttons = json::array();
   for (const GoblinRow& g : kGoblins) {
-    const bool offered = std::find(level.goblins.begin(), level.goblins.end(), g.name) != level.goblins.end();
     buttons.push_back({{"name", g.selectionButton},
                        {"use", "Boton" + std::string(g.name)},
-                       {"tag", std::string(offered ? kUnlocked : kLocked)}});
+                       {"tag", std::string(offers(level, g) ? kUnlocked : kLocked)}});
   }
   objects.push_back({{"use", "SeleccionGoblins"}, {"children", buttons}});
   // Last of what every level had, so that the HUD and the panels draw over
@@ -165,11 +172,20 @@ json levelScene(const LevelFile& level) {
   for (std::size_t i = 0; i < level.slots.size(); ++i)
     anchors.push_back({{"name", "gP_" + std::to_string(i + 1)}, {"position", pos(level.slots[i].start)}});
   anchors.push_back({{"name", "gP_PuertaSalida"}, {"position", pos(level.exitDoor)}});
+  for (std::size_t i = 0; i < level.slots.size(); ++i)
+    anchors.push_back({{"name", "gEspera" + std::to_string(i + 1)}, {"position", pos(level.slots[i].wait)}});
   objects.push_back({{"name", "Anclas"}, {"children", anchors}});
   json homes = json::array();
   for (std::size_t g = 0; g < kGoblins.size(); ++g)
     homes.push_back({{"name", "Casa" + std::string(kGoblins[g].name)}, {"position", pos(level.homes[g])}});
   objects.push_back({{"name", "Casas"}, {"children", homes}});
+  // The goblins themselves, each at its home until a pick sends it to a slot.
+  for (std::size_t g = 0; g < kGoblins.size(); ++g) {
+    const GoblinRow& row = kGoblins[g];
+    json goblin = {{"use", std::string(row.name)}, {"position", pos(level.homes[g])}};
+    if (!offers(level, row)) goblin["set"] = {{"Sprite.color", json::array({1, 1, 1, kRestingAlpha})}};
+    objects.push_back(goblin);
+  }
 
   return {{"import", json::array({"level", "floor"})},
           {"camera", {{"center", centre}, {"halfHeight", cam.halfHeight}}},

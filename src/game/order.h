@@ -11,5 +11,12 @@ inline constexpr int kDefault = 0;
 inline constexpr int kLevelCatalogue = -10;
 inline constexpr int kFlowController = kDefault;
 static_assert(kLevelCatalogue < kFlowController);
+// The meal counts its frames after the flow controller has counted the
+// countdown down, so that the countdown stands still for exactly the meal:
+// on its last frame the countdown was not lowered yet.
+inline constexpr int kDiningTransition = kFlowController + 1;
+// A goblin sent out on its way to its slot is put there before its walker's
+// first step, in the same frame.
+inline constexpr int kGoblinToItsSlot = kDefault - 1;
 
 }  // namespace game::order

@@ -22,9 +22,10 @@ void Behaviour::unregisteredOperation(const std::source_location& at) const {
                at.file_name(), static_cast<unsigned>(at.line()), typeName().c_str());
   std::abort();
 }
-GameObject* Behaviour::clone(ObjRef templ, Vec3 pos, float rotation) const {
+GameObject* Behaviour::clone(ObjRef templ, Vec3 pos, float rotation, ObjRef parent) const {
   GameObject* src = templ.get();
-  return src ? world().clone(*src, pos, rotation) : nullptr;
+  if (!src || (parent.id() != 0 && !parent)) return nullptr;  // a parent that is gone takes nothing
+  return world().clone(*src, pos, rotation, parent.get());
 }
 void Behaviour::destroy(GameObject* obj) const { world().destroy(obj); }
 void Behaviour::markPersistent(GameObject* obj) const { world().markPersistent(obj); }

@@ -67,7 +67,8 @@ class Behaviour : public Component {
   }
   // The same for an operation named by data; an unknown name is logged once.
   void invoke(const std::string& op, float delay);
-  GameObject* clone(ObjRef templ, Vec3 pos, float rotation) const;
+  // A copy at the world position `pos`; under `parent`, as its last child.
+  GameObject* clone(ObjRef templ, Vec3 pos, float rotation, ObjRef parent = {}) const;
   void destroy(GameObject* obj) const;
   void markPersistent(GameObject* obj) const;
   void removeSelf();

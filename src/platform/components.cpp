@@ -6,28 +6,7 @@
 
 namespace gf {
 
-namespace {
-constexpr float kTouch = 1e-4f;  // touching edges count, whatever the rounding
-}
-
 const char* shapeName(ShapeKind k) { return k == ShapeKind::Box ? "box" : "sphere"; }
-
-bool overlaps(const Collider& a, const Collider& b) {
-  const Vec3 ca = a.center(), cb = b.center();
-  const float dx = std::abs(ca.x - cb.x), dy = std::abs(ca.y - cb.y);
-  if (a.shape() == ShapeKind::Box && b.shape() == ShapeKind::Box)
-    return dx <= a.halfX() + b.halfX() + kTouch && dy <= a.halfY() + b.halfY() + kTouch;
-  if (a.shape() == ShapeKind::Sphere && b.shape() == ShapeKind::Sphere) {
-    const float r = a.halfX() + b.halfX() + kTouch;
-    return dx * dx + dy * dy <= r * r;
-  }
-  const Collider& box = a.shape() == ShapeKind::Box ? a : b;
-  const Collider& ball = a.shape() == ShapeKind::Box ? b : a;
-  // Distance from the circle's centre to the nearest point of the box.
-  const float ex = std::max(0.0f, dx - box.halfX()), ey = std::max(0.0f, dy - box.halfY());
-  const float r = ball.halfX() + kTouch;
-  return ex * ex + ey * ey <= r * r;
-}
 
 bool containsPoint(const Collider& c, float x, float y) {
   const Vec3 cc = c.center();

@@ -42,7 +42,6 @@ class SphereCollider : public Collider {
   float halfY() const override { return radius; }
 };
 
-bool overlaps(const Collider& a, const Collider& b);
 bool containsPoint(const Collider& c, float x, float y);
 
 // A picture in the world: an SVG of assets/ or a plain shape, drawn by order.

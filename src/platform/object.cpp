@@ -1,5 +1,7 @@
 #include "platform/object.h"
 
+#include <utility>
+
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -28,10 +30,17 @@ void GameObject::setActive(bool on) {
   if (activeInHierarchy_ && !before) world_.activated(*this);
 }
 
+void GameObject::setTag(std::string t) {
+  if (t == tag_) return;
+  const std::string old = std::exchange(tag_, std::move(t));
+  world_.tags_.retagged(*this, old);
+}
+
 void GameObject::refreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_ && inScene_ && !destroyed_;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    world_.tags_.activeChanged(*this);
     for (auto& c : components_) c->activationChanged(now);
   }
   for (auto* ch : children_) ch->refreshActive(activeInHierarchy_);

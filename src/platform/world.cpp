@@ -12,7 +12,6 @@ World::World(WorldConfig config, Log& log, Store& store)
       store_(store),
       anims_(config_.assetsDir),
       scenes_(config_.scenesDirs),
-      contacts_(*this),
       drawing_(config_.assetsDir, log_) {}
 
 World::~World() = default;
@@ -24,6 +23,7 @@ GameObject* World::adopt(std::unique_ptr<GameObject> obj) {
   if (!o->prototype_) {
     o->inScene_ = true;
     order_.push_back(o);
+    tags_.adopted(*o);
   }
   for (auto& c : o->components_) registerComponent(*c);
   return o;
@@ -37,6 +37,7 @@ void World::registerComponent(Component& c) {
                                [](int o, const Behaviour* x) { return o < x->classInfo().order; });
     behaviours_.insert(at, b);
     pendingStart_.push_back(b);
+    contacts_.listenerAdded();
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     contacts_.add(col);
   } else if (auto* a = dynamic_cast<AudioSource*>(&c)) {
@@ -100,15 +101,20 @@ GameObject* World::findAny(std::string_view name) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (auto* o : order_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+  tags_.forEach(tag, [&](GameObject& o) {
+    if (!o.destroyed_) out.push_back(&o);
+    return true;
+  });
   return out;
 }
 
 GameObject* World::firstWithTag(std::string_view tag) const {
-  for (auto* o : order_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o;
-  return nullptr;
+  GameObject* first = nullptr;
+  tags_.forEach(tag, [&](GameObject& o) {
+    if (!o.destroyed_) first = &o;
+    return !first;
+  });
+  return first;
 }
 
 void World::collectSubtree(GameObject& obj, std::vector<GameObject*>& out) {
@@ -128,13 +134,14 @@ void remap(Value& v, const std::unordered_map<std::uint64_t, GameObject*>& map) 
 }
 }  // namespace
 
-GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
+GameObject* World::clone(GameObject& source, Vec3 pos, float rotation, GameObject* parent) {
   if (source.destroyed_) return nullptr;
   if (cloning_ >= kMaxCloneNesting) {
     logOnce("clone of '" + source.name_ + "' refused: clones made by the created steps of clones nest " +
             std::to_string(kMaxCloneNesting) + " deep (a template that clones itself when it is created?)");
     return nullptr;
   }
+  if (parent && (parent->destroyed_ || parent->prototype_)) return nullptr;
   std::vector<GameObject*> src;
   collectSubtree(source, src);
   std::unordered_map<std::uint64_t, GameObject*> map;
@@ -146,9 +153,9 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
     c->local_ = s->local_;
     c->rotation_ = s->rotation_;
     if (s != &source) {
-      GameObject* parent = map.at(s->parent_->id_);
-      c->parent_ = parent;
-      parent->children_.push_back(c.get());
+      GameObject* copyParent = map.at(s->parent_->id_);
+      c->parent_ = copyParent;
+      copyParent->children_.push_back(c.get());
     }
     for (auto& comp : s->components_) {
       if (comp->removed_) continue;
@@ -169,10 +176,14 @@ GameObject* World::clone(GameObject& source, Vec3 pos, float rotation) {
         f.set(*comp, v);
       }
   GameObject* root = copies.front().get();
-  root->local_ = pos;
+  if (parent) {
+    root->parent_ = parent;
+    parent->children_.push_back(root);
+  }
+  root->local_ = parent ? pos - parent->position() : pos;
   root->rotation_ = rotation;
   for (auto& c : copies) adopt(std::move(c));
-  root->refreshActive(true);
+  root->refreshActive(parent ? parent->activeInHierarchy_ : true);
   struct Nesting {
     int& depth;
     explicit Nesting(int& d) : depth(++d) {}
@@ -478,7 +489,10 @@ void World::freeDestroyed() {
                                           [](const std::unique_ptr<Component>& c) { return c->removed_; }),
                            o->components_.end());
   for (auto& o : owned_)
-    if (o->destroyed_) byId_.erase(o->id_);
+    if (o->destroyed_) {
+      byId_.erase(o->id_);
+      tags_.forget(*o);
+    }
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                owned_.end());

@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/tag_index.h"
 
 namespace gf {
 
@@ -56,7 +57,9 @@ class World {
   GameObject* findAny(std::string_view name) const;  // active or not
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
   GameObject* firstWithTag(std::string_view tag) const;
-  GameObject* clone(GameObject& source, Vec3 pos, float rotation);
+  // A copy of `source` and its subtree at the world position `pos`; with a
+  // parent, the copy is its last child (a missing or template parent: none).
+  GameObject* clone(GameObject& source, Vec3 pos, float rotation, GameObject* parent = nullptr);
   void destroy(GameObject* obj);
   void markPersistent(GameObject* obj);
   void removeComponent(Component* c);
@@ -155,6 +158,7 @@ class World {
   AnimLibrary anims_;
   SceneLibrary scenes_;
   ContactSystem contacts_;
+  TagIndex tags_;
   Input input_;
   Camera camera_;
   DrawListBuilder drawing_;

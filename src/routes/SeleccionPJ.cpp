@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/tags.h"
+#include "goblins/IrAEspera.h"
 
 void SeleccionPJ::bind(gf::ClassBinder<SeleccionPJ>& b) {
   for (std::size_t s = 0; s < kSlots; ++s) b.field("gPunto" + std::to_string(s + 1), &SeleccionPJ::gPunto, s);
@@ -14,6 +15,8 @@ void SeleccionPJ::bind(gf::ClassBinder<SeleccionPJ>& b) {
     b.field(game::kGoblins[g].doorTemplateField, &SeleccionPJ::doorTemplates, g);
   GF_FIELD(b, gP_PuertaSalida);
   for (std::size_t s = 0; s < kSlots; ++s) b.field("gP_" + std::to_string(s + 1), &SeleccionPJ::gP, s);
+  for (std::size_t s = 0; s < kSlots; ++s) b.field("gEspera" + std::to_string(s + 1), &SeleccionPJ::gEspera, s);
+  for (std::size_t g = 0; g < kGoblins; ++g) b.field(game::kGoblins[g].name, &SeleccionPJ::goblins, g);
   GF_FIELD(b, contadorButPress);
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (b.op(game::kGoblins[I].selectionOp, &SeleccionPJ::OnClick<game::kGoblins[I].id>), ...);
@@ -38,6 +41,10 @@ void SeleccionPJ::pick(game::Goblin g) {
     cloneAt(routeTemplates[i], gPunto[slot]);
     cloneAt(door, gP_PuertaSalida);
     cloneAt(door, gP[slot]);
+    // From behind its door, the door is the goblin's nearest marker when it
+    // is sent out, so it walks the route from where the route begins.
+    if (IrAEspera* going = gf::CompRef<IrAEspera>(goblins[i]).get(); going && gEspera[slot])
+      going->ir(gEspera[slot].position());
   }
   button.setTag(std::string(game::kLocked));
 }

@@ -8,8 +8,9 @@
 
 // The goblin selection of the route phase. Each pick of a goblin whose
 // button is "Unlock" fills the next of three slots with the goblin's route
-// template and its start doors, and locks the button; a fourth pick only
-// counts and locks. The route button makes the five buttons pressable.
+// template and its start doors, sends the goblin to wait behind its door,
+// and locks the button; a fourth pick only counts and locks. The route
+// button makes the five buttons pressable.
 class SeleccionPJ : public gf::Behaviour {
  public:
   static void bind(gf::ClassBinder<SeleccionPJ>& b);
@@ -27,11 +28,13 @@ class SeleccionPJ : public gf::Behaviour {
   std::array<gf::ObjRef, kSlots> gPunto;  // gPunto1..3: where a slot's route template goes
   std::array<gf::ObjRef, kSlots> gP;      // gP_1..3: where a slot's start door goes
   gf::ObjRef gP_PuertaSalida;             // where every pick leaves a door by the exit
+  std::array<gf::ObjRef, kSlots> gEspera; // gEspera1..3: where a slot's goblin waits
   // Per goblin, in the family's order: HinkBut..., prefab_RutaHink...,
   // puertaHink...
   std::array<gf::ObjRef, kGoblins> buttons;
   std::array<gf::TemplateRef, kGoblins> routeTemplates;
   std::array<gf::TemplateRef, kGoblins> doorTemplates;
+  std::array<gf::ObjRef, kGoblins> goblins;  // Hink ... Imox, the goblins themselves
   std::int32_t contadorButPress = 0;
 
  private:

@@ -325,6 +325,44 @@ TEST(Scenes, TemplatesOverridesAndCloneRemapsReferences) {
   EXPECT_EQ(all[0], c1);
 }
 
+// A clone under a parent stands where it was asked to, follows its parent's
+// moves and activity, and leaves with it.
+TEST(Scenes, ACloneUnderAParentIsItsLastChild) {
+  TestWorld t("engine_scene_a");
+  t.frames(1);
+  auto& sp = t.comp<Probe>("Spawner");
+  gf::GameObject& parent = t.obj("Dot1");  // at (1, 2), with one child
+  gf::GameObject* c = sp.clone(sp.templ, {4, 4, 0}, 0, gf::ObjRef(&parent));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->parent(), &parent);
+  EXPECT_EQ(parent.children().back(), c);
+  EXPECT_EQ(c->position(), (gf::Vec3{4, 4, 0}));
+  EXPECT_EQ(c->localPosition(), (gf::Vec3{3, 2, 0}));
+  EXPECT_EQ(c->path(), "Dot1/Dot");
+  parent.setPosition({2, 2, 0});
+  EXPECT_EQ(c->position(), (gf::Vec3{5, 4, 0}));
+  parent.setActive(false);
+  EXPECT_FALSE(c->activeInHierarchy());
+  parent.setActive(true);
+  EXPECT_TRUE(c->activeInHierarchy());
+
+  // Under an inactive parent a clone waits, inactive, for its created step.
+  parent.setActive(false);
+  trace().clear();
+  gf::GameObject* waiting = sp.clone(sp.templ, {0, 0, 0}, 0, gf::ObjRef(&parent));
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_FALSE(waiting->activeInHierarchy());
+  EXPECT_TRUE(trace().empty());
+
+  // A parent that is gone, or a template, takes no clone.
+  EXPECT_EQ(sp.clone(sp.templ, {0, 0, 0}, 0, sp.templ), nullptr);
+  const gf::ObjRef child(c);
+  t.w().destroy(&parent);
+  t.frames(1);
+  EXPECT_FALSE(child) << "destroyed with its parent";
+  EXPECT_EQ(sp.clone(sp.templ, {0, 0, 0}, 0, child), nullptr);
+}
+
 TEST(Scenes, AnArraysElementsAreFieldsOfTheirOwnNames) {
   TestWorld t("engine_scene_a");
   auto& shelf = t.w().add<Shelf>(t.obj("Dot1"));

@@ -166,8 +166,8 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
 // after the route button enables it.
 TEST_F(FlowTest, PlayEnablesTheActivatorOnceTheRouteWasOpened) {
   enter("Taberna_LVL1");
-  auto& activator = t.w().add<PjComponentController>(t.obj("Controller"));
-  activator.setEnabled(false);
+  auto& activator = t.comp<PjComponentController>("Controller");
+  EXPECT_FALSE(activator.enabled());
   press("OnPlayStLevel");
   t.obj("BotonRuta").setActive(true);
   for (auto* o : t.w().objects())

@@ -199,7 +199,8 @@ TEST_F(FrontendDrawing, AnimationStatesShowTheirFramesFlipTintAndAlpha) {
   };
   EXPECT_EQ(diff(*idle, *without, sx - 72, sy - 72, sx + 72, sy + 72), 0);
 
-  // Cleaning: white sparkles tinted blue, and the frames change over time.
+  // Cleaning: Hink in his blue scrubbing the table, and the frames change
+  // over time.
   sparkleObj.setActive(true);
   auto& player = tw.comp<gf::AnimationPlayer>("Sparkle");
   player.play("LimpiezaHink");

@@ -11,6 +11,7 @@
 #include "game/goblins.h"
 #include "game/level_file.h"
 #include "game/levels.h"
+#include "goblins/PjComponentController.h"
 #include "placement/AlmNumMesas.h"
 #include "routes/SeleccionPJ.h"
 #include "platform/registry.h"
@@ -74,9 +75,19 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
     EXPECT_FALSE(t.obj("ZonaSalida").activeInHierarchy());
 
     EXPECT_EQ(t.obj("gP_PuertaSalida").position(), level.exitDoor);
+    auto onScreen = [&](const gf::Vec3& p, float half) {
+      const gf::Vec3 lo = t.w().camera().worldToScreen({p.x - half, p.y - half, 0});
+      const gf::Vec3 hi = t.w().camera().worldToScreen({p.x + half, p.y + half, 0});
+      return std::min(lo.x, hi.x) >= 0 && std::max(lo.x, hi.x) <= 1280 && std::min(lo.y, hi.y) >= 0 &&
+             std::max(lo.y, hi.y) <= 720;
+    };
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(t.obj("gPunto" + std::to_string(i + 1)).position(), level.slots[i].route);
       EXPECT_EQ(t.obj("gP_" + std::to_string(i + 1)).position(), level.slots[i].start);
+      // A goblin picked for the slot waits behind its door, in view.
+      EXPECT_EQ(t.obj("gEspera" + std::to_string(i + 1)).position(), level.slots[i].wait);
+      EXPECT_NEAR(gf::distance(level.slots[i].wait, level.slots[i].start), game::LevelFile::kWaitBehindDoor, 1e-5);
+      EXPECT_TRUE(onScreen(level.slots[i].wait, 0.55f)) << "slot " << i + 1;
     }
     // The goblin selection: its anchors are the level's, its buttons wait
     // for the route button.
@@ -90,14 +101,27 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
       const game::GoblinRow& row = game::kGoblins[g];
       const std::string name(row.name);
       EXPECT_EQ(t.obj("Casa" + name).position(), level.homes[g]);
+      // Each goblin waits at its home, in view, not yet sent out.
+      gf::GameObject& goblin = t.obj(name);
+      EXPECT_EQ(goblin.position(), level.homes[g]);
+      EXPECT_TRUE(onScreen(goblin.position(), 0.55f)) << name;
+      EXPECT_EQ(goblin.tag(), "Untagged");
+      EXPECT_FALSE(goblin.get<gf::BoxCollider>()->enabled());
+      EXPECT_FALSE(goblin.componentByType(row.walkerClass)->enabled());
+      EXPECT_EQ(selection.goblins[g].get(), &goblin);
+      EXPECT_EQ(t.comp<PjComponentController>("Controller").goblins[g].get(), &goblin);
       const bool offered = std::find(level.goblins.begin(), level.goblins.end(), name) != level.goblins.end();
       gf::GameObject& button = t.obj(std::string(row.selectionButton));
       EXPECT_EQ(selection.buttons[g].get(), &button);
       EXPECT_EQ(button.tag(), offered ? "Unlock" : "Lock");
+      EXPECT_EQ(goblin.get<gf::Sprite>()->color.a, offered ? 1.0f : 0.45f) << "a goblin not offered rests, dimmed";
       EXPECT_FALSE(button.get<gf::Button>()->pressable);
       EXPECT_NE(selection.routeTemplates[g].get(), nullptr);
       EXPECT_EQ(selection.doorTemplates[g].tag(), row.doorTag);
     }
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(selection.gEspera[i].get(), &t.obj("gEspera" + std::to_string(i + 1)));
+    EXPECT_FALSE(t.comp<PjComponentController>("Controller").enabled());
     EXPECT_FALSE(t.obj("RouteCursor").activeSelf());
     EXPECT_EQ(t.obj("RouteCursor").tag(), "rManager");
   }
@@ -125,6 +149,15 @@ const char* const kGood = R"({
 }
 )";
 
+// kGood's floor, and its second slot with the start put into a hole of a
+// floor: in the middle, between four points; in a notch, where behind the
+// door lies towards a point.
+const char* const kFloor = "    \"...\",\n    \"...\",\n    \"...\"";
+const char* const kHoleInTheMiddle = "    \"...\",\n    \". .\",\n    \"...\"";
+const char* const kNotchInACorner = "    \". .\",\n    \".  \",\n    \"...\"";
+const char* const kSlot1 = "{ \"route\": [1, -1], \"start\": [1, -1] }";
+const char* const kSlot1InTheHole = "{ \"route\": [1, 1], \"start\": [1, 1] }";
+
 struct BrokenLevel {
   const char* what;
   const char* from;  // replaced in kGood by `to`
@@ -132,6 +165,8 @@ struct BrokenLevel {
   int line;
   const char* message;  // after "FILE:LINE: "
   const char* scene = "Broken";
+  const char* from2 = "";  // a second replacement, when one mistake takes two
+  const char* to2 = "";
 };
 
 class BrokenLevels : public ::testing::TestWithParam<BrokenLevel> {};
@@ -139,10 +174,11 @@ class BrokenLevels : public ::testing::TestWithParam<BrokenLevel> {};
 TEST_P(BrokenLevels, AreRefusedWithFileAndLine) {
   const BrokenLevel& c = GetParam();
   std::string text = kGood;
-  if (*c.from) {
-    const auto at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    text.replace(at, std::string(c.from).size(), c.to);
+  for (const auto& [from, to] : {std::pair{c.from, c.to}, std::pair{c.from2, c.to2}}) {
+    if (!*from) continue;
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, std::string(from).size(), to);
   }
   const std::string dir = ::testing::TempDir() + "gf_level_" + c.what;
   std::filesystem::remove_all(dir);
@@ -208,6 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
         BrokenLevel{"start_away_from_the_floor", "\"start\": [1, -1]", "\"start\": [1, -2]", 12,
                     "field 'slots.1.start': a start anchor stands off the floor, one step from a grid point"},
+        // A goblin waits behind its door; from there a grid point or the
+        // exit door as near as the door would lead its walk off its route.
+        BrokenLevel{"start_between_points", kFloor, kHoleInTheMiddle, 12,
+                    "field 'slots.1.start': a start anchor between two grid points has no side away from the floor",
+                    "Broken", kSlot1, kSlot1InTheHole},
+        BrokenLevel{"start_in_a_corner", kFloor, kNotchInACorner, 12,
+                    "field 'slots.1.start': a goblin waiting behind this door stands as near the grid point gp_2_2 as "
+                    "the door, so its route would not begin at the door",
+                    "Broken", kSlot1, kSlot1InTheHole},
+        BrokenLevel{"exit_door_behind_a_start", "\"door\": [3.5, 1]", "\"door\": [1, -1.5]", 12,
+                    "field 'slots.1.start': a goblin waiting behind this door stands as near the exit door as this "
+                    "door, so its route would not begin here"},
         BrokenLevel{"position", "\"zone\": [4.5, 1]", "\"zone\": [4.5]", 15,
                     "field 'exit.zone': expected a position [x, y] in grid steps, each from -1000 to 1000"},
         BrokenLevel{"far_away", "\"start\": [1, -1]", "\"start\": [1e30, -1]", 12,

@@ -1,0 +1,5 @@
+#include "tables/AnimMesasTu.h"
+
+void AnimMesasTu::bind(gf::ClassBinder<AnimMesasTu>& b) { bindCleaning(b); }
+
+GF_REGISTER(AnimMesasTu, "AnimMesasTu");
