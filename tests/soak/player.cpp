@@ -1,5 +1,6 @@
 #include "soak/player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -46,9 +47,14 @@ std::string Player::next(gf::World& world) {
 }
 
 void Player::plan(gf::World& world) {
-  const std::uint64_t r = random_.below(100);
-  if (r < 22) click(world);
-  else if (r < 65) drag(world);
+  // With the floor in view the player plays on it; with a panel over it (or
+  // a menu) the player reads it and presses its buttons.
+  const gf::DrawList& d = world.drawList();
+  bool floor = d.firstUi > 0;
+  for (const auto& e : d.ui) floor = floor && !(e.takesPointer && e.rect.contains(gf::kCanvasWidth / 2, gf::kCanvasHeight / 2));
+  const std::uint64_t r = random_.below(100), clicks = floor ? 12 : 45, drags = floor ? 65 : 60;
+  if (r < clicks) click(world);
+  else if (r < drags) drag(world);
   else if (r < 75) tap(world);
   else if (r < 78) plan_.push_back({Step::Key});
   else {
@@ -73,7 +79,8 @@ void Player::drag(gf::World& world) {
   if (kind < 5) {
     // Carry: take hold of a thing and put it down on what is drawn most,
     // the floor.
-    if (!holdable(world, from)) from = anywhere();
+    // Nothing to take hold of, or a panel over all of it: its buttons, then.
+    if (!holdable(world, from)) return click(world);
     plan_.push_back({Step::Press, from.x, from.y});
     Point to{};
     if (!drawn(world, to, false)) to = anywhere();
@@ -128,7 +135,7 @@ void Player::moveTo(Point from, Point to, std::int64_t frames) {
 
 bool Player::button(gf::World& world, Point& at) {
   const auto ui = world.drawList().ui;  // a copy: asking the world again rebuilds it
-  std::vector<Point> seen;
+  std::vector<Target> seen;
   for (std::size_t i = 0; i < ui.size(); ++i) {
     const auto* b = ui[i].object->get<gf::Button>();
     if (!ui[i].takesPointer || !b || !b->enabled() || !b->pressable) continue;
@@ -137,11 +144,27 @@ bool Player::button(gf::World& world, Point& at) {
     bool covered = false;
     for (std::size_t j = i + 1; j < ui.size() && !covered; ++j)
       covered = ui[j].takesPointer && ui[j].rect.contains(c.x, c.y);
-    if (!covered) seen.push_back(c);
+    if (!covered) seen.push_back({ui[i].object->id(), c});
   }
   if (seen.empty()) return false;
-  at = seen[random_.below(seen.size())];
+  at = seen[random_.below(seen.size())].at;
   return true;
+}
+
+Player::Point Player::fresh(const std::vector<Target>& targets, const std::vector<float>& weights) {
+  // A player tries what they have not tried yet: a table not yet moved.
+  std::vector<float> w;
+  float total = 0;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const auto n = static_cast<float>(tried_[targets[i].id]);
+    w.push_back((weights.empty() ? 1.0f : weights[i]) / ((1 + n) * (1 + n)));
+    total += w.back();
+  }
+  float r = random_.unit() * total;
+  std::size_t k = 0;
+  while (k + 1 < targets.size() && r >= w[k]) r -= w[k++];
+  ++tried_[targets[k].id];
+  return targets[k].at;
 }
 
 bool Player::drawn(gf::World& world, Point& at, bool byKind) {
@@ -165,22 +188,38 @@ bool Player::drawn(gf::World& world, Point& at, bool byKind) {
 }
 
 bool Player::holdable(gf::World& world, Point& at) {
+  // How many of each kind are drawn: the fewer, the likelier a thing to take
+  // hold of, a table sooner than one more point of the floor, and one not
+  // yet moved sooner than one already put down.
+  const gf::DrawList& d = world.drawList();
+  std::map<std::string, std::size_t> drawnOf;
+  for (std::size_t i = 0; i < d.firstUi; ++i)
+    if (const gf::GameObject* o = d.items[i].object) ++drawnOf[o->tag()];
+  const auto ui = d.ui;  // a copy: asking the world again rebuilds it
+  auto covered = [&](Point p) {
+    for (const auto& e : ui)
+      if (e.takesPointer && e.rect.contains(p.x, p.y)) return true;
+    return false;
+  };
   // Some drawn things tried, each asked of the world (which draws the picture
-  // again to answer); of what a press would take hold of, mostly the rarest
-  // kind: a table sooner than one more point of the floor.
-  std::map<std::string, std::vector<Point>> kinds;
+  // again to answer): what would a press there take hold of, with nothing
+  // of the screen's panels over it?
+  std::vector<Target> found;
+  std::vector<float> weights;
   for (int tries = 0; tries < 16; ++tries) {
     Point p{};
-    if (!drawn(world, p, false)) return false;
-    if (const gf::GameObject* o = world.worldObjectAt(p.x, p.y)) kinds[o->tag()].push_back(p);
+    if (!drawn(world, p)) return false;
+    if (covered(p)) continue;
+    if (const gf::GameObject* o = world.worldObjectAt(p.x, p.y)) {
+      // Still where it was first seen: what a player moves first.
+      const gf::Vec3 first = seenAt_.try_emplace(o->id(), o->position()).first->second;
+      const float moved = gf::distance(first, o->position()) > 0.01f ? 0.15f : 1.0f;
+      found.push_back({o->id(), p});
+      weights.push_back(moved / static_cast<float>(std::max<std::size_t>(1, drawnOf[o->tag()])));
+    }
   }
-  if (kinds.empty()) return false;
-  auto kind = kinds.begin();
-  if (random_.chance(0.3f)) std::advance(kind, static_cast<std::ptrdiff_t>(random_.below(kinds.size())));
-  else
-    for (auto k = kinds.begin(); k != kinds.end(); ++k)
-      if (k->second.size() < kind->second.size()) kind = k;
-  at = kind->second[random_.below(kind->second.size())];
+  if (found.empty()) return false;
+  at = fresh(found, weights);
   return true;
 }
 

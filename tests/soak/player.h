@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
 
 namespace gf {
 class World;
@@ -40,7 +44,11 @@ class Player {
   // Between two actions, with the pointer up: a scene may change here.
   bool idle() const { return plan_.empty(); }
   // A new program: what it was in the middle of is gone.
-  void forget() { plan_.clear(); }
+  void forget() {
+    plan_.clear();
+    tried_.clear();
+    seenAt_.clear();
+  }
 
  private:
   struct Step {
@@ -49,6 +57,10 @@ class Player {
   };
   struct Point {
     float x, y;
+  };
+  struct Target {
+    std::uint64_t id;  // the object under it
+    Point at;
   };
   void plan(gf::World& world);
   void click(gf::World& world);
@@ -65,10 +77,15 @@ class Player {
   // A drawn thing of the world within `reach` of `from`, not at it.
   bool near(gf::World& world, Point from, float reach, Point& at);
   Point anywhere();
+  // One of them, the ones tried least the likeliest (each weighed too by
+  // `weights`, when given).
+  Point fresh(const std::vector<Target>& targets, const std::vector<float>& weights = {});
   void moveTo(Point from, Point to, std::int64_t frames);
 
   Random& random_;
   std::deque<Step> plan_;
+  std::unordered_map<std::uint64_t, int> tried_;       // presses on each object, by id
+  std::unordered_map<std::uint64_t, gf::Vec3> seenAt_;  // where each was when first seen
 };
 
 }  // namespace soak
