@@ -1,5 +1,6 @@
 #include "flow/UI_Ingame_Manager.h"
 
+#include "flow/countdown.h"
 #include "game/levels.h"
 #include "game/goblins.h"
 #include "game/names.h"
@@ -114,21 +115,13 @@ void UI_Ingame_Manager::onStart() {
 void UI_Ingame_Manager::onUpdate() {
   const float d = dt();
   if (activarTiempoGeneral) tiempo -= d;
-  // The frame that runs out leaves the countdown a little below 0, which
-  // would read " -0".
-  gf::setText(Relojito, " " + gf::formatF0(tiempo > 0 ? tiempo : 0.0f));
+  flow::Countdown::show(Relojito, tiempo, tiempoAmarillo, tiempoRojo);
   if (activarCronometroGoblinRuta) tiempoDesdeRuta += d;
   if (banderaParaTiempoTotal) tiempoDesdePlay += d;
 
   if (activarCronometroGoblinPlay)
     for (game::Goblin g : game::byName())
       if (game::GoblinMeasures& m = game::measures(g); !m.stop) m.tiempo += d;
-
-  // The colour is never set back: a level only runs down.
-  if (tiempo <= tiempoAmarillo) {
-    gf::setTextColor(Relojito, kYellow);
-    if (tiempo <= tiempoRojo) gf::setTextColor(Relojito, kRed);
-  }
 
   if (tiempo <= 0 && !PasoEjecucion) {
     gf::play(SFXderrota);

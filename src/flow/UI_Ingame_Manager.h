@@ -68,9 +68,6 @@ class UI_Ingame_Manager : public gf::Behaviour {
   static bool activarCronometroGoblinPlay;
   static bool activarTiempoGeneral;
 
-  static constexpr gf::Color kYellow{1.0f, 0.922f, 0.016f, 1.0f};
-  static constexpr gf::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
-
  private:
   void click() const;
   gf::CompRef<gf::AudioSource> buttonSfxAudio() const { return ButtonSFX; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/goblins.h"
+#include "game/levels.h"
 #include "game/tags.h"
 #include "platform/scene.h"
 
@@ -44,6 +45,14 @@ std::vector<double> restingYs(const LevelFile& level) {
   std::vector<double> ys;
   for (std::int32_t i = 0; i < n; ++i) ys.push_back(top - i * kTableGap);
   return ys;
+}
+
+// The space score's cells of the level's chapter, which the outcome takes
+// from the catalogue; a level outside it has them from its file's chapter.
+std::int32_t chapterCells(const std::string& chapter) {
+  for (const LevelCatalogue::Level& l : LevelCatalogue::levels())
+    if (LevelCatalogue::chapterName(l.chapter) == chapter) return l.gridCells;
+  return 0;
 }
 
 bool offers(const LevelFile& level, const GoblinRow& g) {
@@ -92,7 +101,9 @@ json levelScene(const LevelFile& level) {
   json objects = json::array();
   const json centre = pos(cam.centerX, cam.centerY);
   objects.push_back({{"use", "Fondo" + level.chapter}});
-  objects.push_back({{"use", "ZonaSalida"}, {"position", pos(level.exitZone)}});
+  objects.push_back({{"use", "ZonaSalida"},
+                     {"position", pos(level.exitZone)},
+                     {"set", {{"ActivateDesempñeoW.celdasEstapa", chapterCells(level.chapter)}}}});
   objects.push_back({{"use", "RouteCursor"}, {"position", centre}});
   objects.push_back({{"use", "Comiendo"}, {"position", centre}});
 

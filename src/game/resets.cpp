@@ -46,6 +46,17 @@ List levelStart() {
 
 List tutorialClock(int n) { return {{"Tutorial" + std::to_string(n) + ".tiempo", 60.0f, {}}}; }
 
+// The tutorials' countdown starts at 60 every time, and its play clock, which
+// the tutorial's Play starts, from 0 and stopped.
+List tutorialClockStart() {
+  return {
+      {"DescontarTuto3.tiempo", 60.0f, {}},
+      {"DescontarTuto3.tiempoNivel", {}, "DescontarTuto3.tiempo"},
+      {"DescontarTuto3.tiempoDesdePlay", 0.0f, {}},
+      {"DescontarTuto3.activarCronometroGoblinPlay", false, {}},
+  };
+}
+
 const std::map<ResetPoint, List>& lists() {
   static const std::map<ResetPoint, List> m = [] {
     const List freshCountdown = {{"UI_Ingame_Manager.tiempo", 60.0f, {}}};
@@ -62,6 +73,7 @@ const std::map<ResetPoint, List>& lists() {
         {ResetPoint::Tutorial2Replay, tutorialClock(2) + emptyStore},
         {ResetPoint::Tutorial3Exit, tutorialClock(3)},
         {ResetPoint::Tutorial3Replay, tutorialClock(3) + emptyStore},
+        {ResetPoint::TutorialClockStart, tutorialClockStart()},
     };
   }();
   return m;
@@ -92,6 +104,7 @@ std::string_view resetPointName(ResetPoint p) {
     case ResetPoint::Tutorial2Replay: return "tutorial 2 replay";
     case ResetPoint::Tutorial3Exit: return "tutorial 3 exit";
     case ResetPoint::Tutorial3Replay: return "tutorial 3 replay";
+    case ResetPoint::TutorialClockStart: return "tutorial clock start";
   }
   return "?";
 }

@@ -22,12 +22,13 @@ enum class ResetPoint {
   Tutorial2Replay,
   Tutorial3Exit,
   Tutorial3Replay,
+  TutorialClockStart,  // the tutorials' own clock, DescontarTuto3, starting
 };
 
 inline constexpr std::array kResetPoints{
     ResetPoint::LevelStart,    ResetPoint::LevelExit,       ResetPoint::LevelReplay,   ResetPoint::NextLevel,
     ResetPoint::Tutorial1Exit, ResetPoint::Tutorial1Replay, ResetPoint::Tutorial2Exit, ResetPoint::Tutorial2Replay,
-    ResetPoint::Tutorial3Exit, ResetPoint::Tutorial3Replay,
+    ResetPoint::Tutorial3Exit, ResetPoint::Tutorial3Replay, ResetPoint::TutorialClockStart,
 };
 
 // One registered static of a list: it takes `value`, or, when `copyOf` names

@@ -5,6 +5,7 @@
 
 #include "game/levels.h"
 #include "flow/UI_Ingame_Manager.h"
+#include "flow/countdown.h"
 #include "flow_fixture.h"
 #include "game/goblins.h"
 #include "goblins/PjComponentController.h"
@@ -89,8 +90,8 @@ TEST_F(FlowTest, ClockTurnsYellowThenRedAtItsThresholdsAndStays) {
     gf::Color colour;
   };
   const gf::Color white{1, 1, 1, 1};
-  const Step steps[] = {{30.01f, white}, {30.0f, M::kYellow}, {15.01f, M::kYellow},
-                        {15.0f, M::kRed}, {45.0f, M::kRed}};
+  const Step steps[] = {{30.01f, white}, {30.0f, flow::Countdown::kYellow}, {15.01f, flow::Countdown::kYellow},
+                        {15.0f, flow::Countdown::kRed}, {45.0f, flow::Countdown::kRed}};
   for (const auto& s : steps) {
     M::tiempo = s.tiempo;
     t.w().frame(0);  // a frame that takes no time: the countdown stays put
@@ -123,6 +124,8 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
   // As the table store does once it is empty; the store itself stays out of it.
   for (auto* o : t.w().objects())
     if (auto* store = o->get<AlmNumMesas>()) store->setEnabled(false);
+  // So does the outcome: with no route drawn it would end the level on Play.
+  t.comp<ActivateDesempñeoW>("ZonaSalida").setEnabled(false);
   t.obj("BotonRuta").setActive(true);
   const auto clicks = plays("ButtonSfx");
 

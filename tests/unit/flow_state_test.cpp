@@ -163,6 +163,9 @@ TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
       {P::Tutorial2Replay, Writes{{"Tutorial2.tiempo", 60.0f}} + emptyStore},
       {P::Tutorial3Exit, {{"Tutorial3.tiempo", 60.0f}}},
       {P::Tutorial3Replay, Writes{{"Tutorial3.tiempo", 60.0f}} + emptyStore},
+      {P::TutorialClockStart,
+       {{"DescontarTuto3.tiempo", 60.0f}, {"DescontarTuto3.tiempoNivel", 60.0f},
+        {"DescontarTuto3.tiempoDesdePlay", 0.0f}, {"DescontarTuto3.activarCronometroGoblinPlay", false}}},
   };
   ASSERT_EQ(points.size(), game::kResetPoints.size());
 
