@@ -7,8 +7,9 @@
 //       the store written and saved in a loop through the game's own Store
 //       and progress file (this program again, with --write DIR)
 //   gf_save_kills --kills N [--seed S] --dir DIR --game PROGRAM --script WIN.gfs [--from START.json]
+//                 [--scenes-dir DIR]
 //       the game playing a script that wins a level, from START.json or
-//       from no progress
+//       from no progress (the script's own checks must hold from there)
 //
 // Exit status: 0 every file was whole, 1 one was not, 2 a bad command line
 // or a harness that cannot do its work.
@@ -143,6 +144,19 @@ std::string shown(const std::optional<std::string>& content) {
   return "\"" + s + (content->size() > 400 ? "...\"" : "\"") + " (" + std::to_string(content->size()) + " bytes)";
 }
 
+// What the save folder holds: names, sizes and change times, which any step
+// of a save changes.
+std::string folderState(const fs::path& saves) {
+  std::string s;
+  for (const auto& e : fs::directory_iterator(saves)) {
+    struct stat st {};
+    if (::stat(e.path().c_str(), &st) != 0) continue;
+    s += e.path().filename().string() + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
+  }
+  return s;
+}
+
 bool damagedKept(const fs::path& saves) {
   for (const auto& e : fs::directory_iterator(saves))
     if (e.path().filename().string().rfind("progress.json.damaged", 0) == 0) return true;
@@ -153,7 +167,7 @@ struct Options {
   int kills = 100;
   std::uint64_t seed = 1;
   fs::path dir;
-  std::string game, script, from;
+  std::string game, script, from, scenesDir;
 };
 
 // The store written in a loop: after each kill the file is the last version
@@ -229,53 +243,72 @@ int killGame(const Options& o, soak::Random& random) {
     fs::create_directories(saves);
     if (old) soak::writeFile(saves / "progress.json", *old);
   };
-  const std::vector<std::string> run = {o.game, "--headless", "--script", o.script, "--save-dir", saves.string()};
+  std::vector<std::string> run = {o.game, "--headless", "--script", o.script, "--save-dir", saves.string()};
+  if (!o.scenesDir.empty()) run.insert(run.end(), {"--scenes-dir", o.scenesDir});
+
+  const fs::path file = saves / "progress.json";
+  using us = std::chrono::microseconds;
+  auto since = [](Clock::time_point t) { return std::chrono::duration_cast<us>(Clock::now() - t).count(); };
 
   // The whole run, once, watched: what it leaves, how long it takes, and
-  // when the progress file changes.
+  // how long its save takes, from the first change in the save folder
+  // (whatever the save writes first) to the last.
   fresh();
-  struct stat st0 {};
-  const bool had = ::stat((saves / "progress.json").c_str(), &st0) == 0;
+  const std::string start = folderState(saves);
   const auto t0 = Clock::now();
   Child c = spawn(run, false);
-  std::optional<Clock::duration> saved;
+  std::optional<std::int64_t> begun, ended;
+  std::string last = start;
   int status = 0;
   while (::waitpid(c.pid, &status, WNOHANG) == 0) {
-    struct stat st {};
-    if (!saved && ::stat((saves / "progress.json").c_str(), &st) == 0 && (!had || st.st_ino != st0.st_ino))
-      saved = Clock::now() - t0;
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (const std::string now = folderState(saves); now != last) {
+      if (!begun) begun = since(t0);
+      ended = since(t0);
+      last = now;
+    }
+    std::this_thread::sleep_for(us(20));
   }
-  const auto whole = Clock::now() - t0;
-  const auto won = readFile(saves / "progress.json");
+  const std::int64_t whole = since(t0);
+  const auto won = readFile(file);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !won || won == old) {
     std::cerr << "gf_save_kills: " << o.script << " must win and save: it exited with status " << status << " and left "
               << shown(won) << "\n";
     return 2;
   }
-  using us = std::chrono::microseconds;
-  const auto wholeUs = std::chrono::duration_cast<us>(whole).count();
-  const auto savedUs = saved ? std::chrono::duration_cast<us>(*saved).count() : wholeUs;
+  const std::int64_t saving = std::max<std::int64_t>(ended.value_or(whole) - begun.value_or(whole), 200);
 
-  int before = 0, after = 0, ended = 0;
+  int before = 0, after = 0, finished = 0, inSave = 0;
   for (int i = 1; i <= o.kills; ++i) {
     fresh();
+    const std::string untouched = folderState(saves);
     Child k = spawn(run, false);
-    // Half the kills anywhere in the run, half close around the save.
-    const auto delay = i % 2 ? random.between(0, wholeUs) : std::max<std::int64_t>(0, savedUs + random.between(-3000, 3000));
-    const bool killed = killAfter(k, us(delay), status);
-    const auto content = readFile(saves / "progress.json");
+    const auto t = Clock::now();
+    // A third of the kills anywhere in the run; the others once the save
+    // has begun, somewhere within it.
+    std::int64_t delay = random.between(0, whole);
+    if (i % 3 != 0) {
+      while (folderState(saves) == untouched && ::waitpid(k.pid, &status, WNOHANG) == 0) std::this_thread::sleep_for(us(20));
+      delay = since(t) + random.between(0, saving * 3 / 2);
+    }
+    const bool killed = killAfter(k, us(std::max<std::int64_t>(0, delay - since(t))), status);
+    const auto content = readFile(file);
     if ((content != old && content != won) || damagedKept(saves)) {
-      std::cout << "save kills: kill " << i << " after " << delay << " us left " << shown(content) << ", neither "
-                << shown(old) << " nor " << shown(won) << "\n";
+      std::cout << "save kills: kill " << i << " " << delay << " us into the run left " << shown(content)
+                << ", neither " << shown(old) << " nor " << shown(won) << "\n";
       return 1;
     }
-    (!killed ? ended : content == won ? after : before)++;
+    (!killed ? finished : content == won ? after : before)++;
+    // Caught in the middle: something of the save's own left in the folder.
+    for (const auto& e : fs::directory_iterator(saves))
+      if (killed && e.path().filename() != "progress.json") {
+        ++inSave;
+        break;
+      }
   }
   std::cout << "save kills: " << o.kills << " kills of " << fs::path(o.script).filename().string()
-            << ", each file whole (" << before << " as before the run, " << after << " as the won run leaves it, "
-            << ended << " runs ended first); a run takes " << wholeUs / 1000 << " ms, saving "
-            << savedUs / 1000 << " ms in\n";
+            << ", each file whole (" << before << " as before the run, " << inSave << " of them in the middle of the save; "
+            << after << " as the won run leaves it; " << finished << " runs ended first); a run takes " << whole / 1000
+            << " ms, its save " << saving << " us\n";
   return 0;
 }
 
@@ -284,7 +317,8 @@ int killGame(const Options& o, soak::Random& random) {
 int main(int argc, char** argv) {
   Options o;
   const char* usage =
-      "usage: gf_save_kills --kills N [--seed S] --dir DIR [--game PROGRAM --script WIN.gfs [--from START.json]]\n";
+      "usage: gf_save_kills --kills N [--seed S] --dir DIR\n"
+      "                     [--game PROGRAM --script WIN.gfs [--from START.json] [--scenes-dir DIR]]\n";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
@@ -296,12 +330,13 @@ int main(int argc, char** argv) {
     else if (a == "--game" && more) o.game = argv[++i];
     else if (a == "--script" && more) o.script = argv[++i];
     else if (a == "--from" && more) o.from = argv[++i];
+    else if (a == "--scenes-dir" && more) o.scenesDir = argv[++i];
     else {
       std::cerr << "gf_save_kills: " << gf::escapeText(a) << ": not understood\n" << usage;
       return 2;
     }
   }
-  if (o.dir.empty() || o.game.empty() != o.script.empty() || (o.game.empty() && !o.from.empty())) {
+  if (o.dir.empty() || o.game.empty() != o.script.empty() || (o.game.empty() && !(o.from.empty() && o.scenesDir.empty()))) {
     std::cerr << usage;
     return 2;
   }
