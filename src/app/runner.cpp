@@ -69,7 +69,7 @@ const std::map<std::string, int>& queryArity() {
       {"scene", 0},  {"loading", 0},   {"timescale", 0}, {"frame", 0},       {"static", 1},
       {"store", 1},  {"count", 1},     {"tag", 1},       {"active", 1},      {"self-active", 1},
       {"x", 1},      {"y", 1},         {"text", 1},      {"color", 1},       {"anim", 1},
-      {"audio", 1},  {"children", 1},  {"enabled", 2},   {"field", 2}};
+      {"audio", 1},  {"children", 1},  {"screen", 1},    {"enabled", 2},   {"field", 2}};
   return q;
 }
 
@@ -491,6 +491,10 @@ class ScriptRun::Impl {
     if (q == "x") return formatNumber(o->position().x);
     if (q == "y") return formatNumber(o->position().y);
     if (q == "children") return std::to_string(o->children().size());
+    if (q == "screen") {
+      const Vec3 p = wd.screenPositionOf(*o);
+      return formatNumber(p.x) + "," + formatNumber(p.y);
+    }
     if (q == "text") {
       auto* t = o->get<Text>();
       return t ? t->text : "(no text)";

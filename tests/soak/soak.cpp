@@ -204,6 +204,7 @@ class Soak {
     // long enough to play in.
     visitFrames_ = std::clamp<std::uint64_t>(opts_.frames * 10 / (13 * scenes_.size()), 300, 8000);
     if (auto p = startingProgress(random_)) writeFile(out_ / "saves" / "progress.json", *p);
+    const std::int32_t helmetsBefore = helmets();
     std::cout << "soak: seed " << opts_.seed << ", " << opts_.frames << " frames over " << scenes_.size()
               << " scenes; the session being played is written to " << (out_ / "session.gfs").string() << std::endl;
     const auto t0 = std::chrono::steady_clock::now();
@@ -213,6 +214,7 @@ class Soak {
     std::cout << "soak: every rule held after each of " << frames_ << " frames (" << sessions_ << " sessions, "
               << static_cast<std::uint64_t>(static_cast<double>(frames_) / s) << " frames a second)\n  frames per scene:";
     for (const auto& [scene, n] : perScene_) std::cout << " " << scene << " " << n;
+    std::cout << "\n  helmets in the progress file: " << helmetsBefore << " at the start, " << helmets() << " at the end";
     std::cout << "\n  frames with each shared flag up:";
     for (const auto& [flag, n] : flagFrames_) std::cout << " " << flag << " " << n;
     std::cout << "\n";
@@ -294,6 +296,16 @@ class Soak {
       else --away;
     }
     return true;
+  }
+
+  // The helmet total in the progress file the sessions share.
+  std::int32_t helmets() const {
+    const auto text = readFile(out_ / "saves" / "progress.json");
+    try {
+      return text ? gf::Store::parse(*text)[std::string(game::LevelCatalogue::kHelmetTotal)] : 0;
+    } catch (const std::exception&) {
+      return -1;
+    }
   }
 
   std::int64_t visitLength() {
