@@ -1,5 +1,6 @@
 #include "flow/UI_Ingame_Manager.h"
 
+#include "flow/TimePages.h"
 #include "flow/countdown.h"
 #include "game/levels.h"
 #include "game/goblins.h"
@@ -232,20 +233,7 @@ void UI_Ingame_Manager::OnClickMusic() {
 
 void UI_Ingame_Manager::OnSigTime() {
   click();
-  const std::int32_t old = contFlechaT++;
-  if (old == 0) {
-    show(tiempoTotal, false);
-    show(tiempoCrearRuta, true);
-  }
-  if (old == 1) {
-    show(tiempoCrearRuta, false);
-    show(tiempoUbicarDrag, true);
-  }
-  if (old == 2) {
-    show(tiempoTotal, true);
-    show(tiempoUbicarDrag, false);
-    contFlechaT = 0;
-  }
+  flow::nextTimePage(contFlechaT, tiempoTotal, tiempoCrearRuta, tiempoUbicarDrag);
 }
 
 void UI_Ingame_Manager::OnReplayButton() {

@@ -46,6 +46,13 @@ List levelStart() {
 
 List tutorialClock(int n) { return {{"Tutorial" + std::to_string(n) + ".tiempo", 60.0f, {}}}; }
 
+// A tutorial's own table store counts the contacts of its resting tables, and
+// a scene load drops contacts without ending them: what the last visit left
+// on the store would stay counted, and the store would never read empty.
+List tutorialStore(const std::string& store) {
+  return {{store + ".cantT1", std::int32_t{0}, {}}, {store + ".cantT2", std::int32_t{0}, {}}};
+}
+
 // The tutorials' countdown starts at 60 every time, and its play clock, which
 // the tutorial's Play starts, from 0 and stopped.
 List tutorialClockStart() {
@@ -67,10 +74,13 @@ const std::map<ResetPoint, List>& lists() {
         {ResetPoint::LevelExit, freshCountdown + levelClocks() + emptyStore + routePhaseOff},
         {ResetPoint::LevelReplay, freshCountdown + levelClocks() + emptyStore + routePhaseOff},
         {ResetPoint::NextLevel, levelClocks() + routePhaseOff},
+        {ResetPoint::Tutorial1Start, tutorialStore("MesasTuto")},
         {ResetPoint::Tutorial1Exit, tutorialClock(1)},
         {ResetPoint::Tutorial1Replay, tutorialClock(1) + emptyStore},
+        {ResetPoint::Tutorial2Start, tutorialStore("MesasTuto2")},
         {ResetPoint::Tutorial2Exit, tutorialClock(2)},
         {ResetPoint::Tutorial2Replay, tutorialClock(2) + emptyStore},
+        {ResetPoint::Tutorial3Start, tutorialStore("MesasTutorialUlti.AlmNumMesas")},
         {ResetPoint::Tutorial3Exit, tutorialClock(3)},
         {ResetPoint::Tutorial3Replay, tutorialClock(3) + emptyStore},
         {ResetPoint::TutorialClockStart, tutorialClockStart()},
@@ -98,10 +108,13 @@ std::string_view resetPointName(ResetPoint p) {
     case ResetPoint::LevelExit: return "level exit";
     case ResetPoint::LevelReplay: return "level replay";
     case ResetPoint::NextLevel: return "next level";
+    case ResetPoint::Tutorial1Start: return "tutorial 1 start";
     case ResetPoint::Tutorial1Exit: return "tutorial 1 exit";
     case ResetPoint::Tutorial1Replay: return "tutorial 1 replay";
+    case ResetPoint::Tutorial2Start: return "tutorial 2 start";
     case ResetPoint::Tutorial2Exit: return "tutorial 2 exit";
     case ResetPoint::Tutorial2Replay: return "tutorial 2 replay";
+    case ResetPoint::Tutorial3Start: return "tutorial 3 start";
     case ResetPoint::Tutorial3Exit: return "tutorial 3 exit";
     case ResetPoint::Tutorial3Replay: return "tutorial 3 replay";
     case ResetPoint::TutorialClockStart: return "tutorial clock start";

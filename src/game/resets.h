@@ -16,19 +16,23 @@ enum class ResetPoint {
   LevelExit,    // a level's exit button
   LevelReplay,  // a level's replay button
   NextLevel,    // a level's next-level button
+  Tutorial1Start,  // a tutorial controller's start step
   Tutorial1Exit,
   Tutorial1Replay,
+  Tutorial2Start,
   Tutorial2Exit,
   Tutorial2Replay,
+  Tutorial3Start,
   Tutorial3Exit,
   Tutorial3Replay,
   TutorialClockStart,  // the tutorials' own clock, DescontarTuto3, starting
 };
 
 inline constexpr std::array kResetPoints{
-    ResetPoint::LevelStart,    ResetPoint::LevelExit,       ResetPoint::LevelReplay,   ResetPoint::NextLevel,
-    ResetPoint::Tutorial1Exit, ResetPoint::Tutorial1Replay, ResetPoint::Tutorial2Exit, ResetPoint::Tutorial2Replay,
-    ResetPoint::Tutorial3Exit, ResetPoint::Tutorial3Replay, ResetPoint::TutorialClockStart,
+    ResetPoint::LevelStart,      ResetPoint::LevelExit,       ResetPoint::LevelReplay,     ResetPoint::NextLevel,
+    ResetPoint::Tutorial1Start,  ResetPoint::Tutorial1Exit,   ResetPoint::Tutorial1Replay, ResetPoint::Tutorial2Start,
+    ResetPoint::Tutorial2Exit,   ResetPoint::Tutorial2Replay, ResetPoint::Tutorial3Start,  ResetPoint::Tutorial3Exit,
+    ResetPoint::Tutorial3Replay, ResetPoint::TutorialClockStart,
 };
 
 // One registered static of a list: it takes `value`, or, when `copyOf` names

@@ -78,6 +78,7 @@ const std::vector<Shared>& sharedState() {
       {"Tutorial1.tiempo", T::Float, 60.0f, 0.0f},
       {"Tutorial2.tiempo", T::Float, 60.0f, 0.0f},
       {"Tutorial3.tiempo", T::Float, 60.0f, 0.0f},
+      {"Ingame.tutorial", T::String, std::string(), std::string("TutoLvl2")},
   };
   return s;
 }
@@ -157,10 +158,14 @@ TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
       {P::LevelExit, freshCountdown + levelClocks + emptyStore + routePhaseOff},
       {P::LevelReplay, freshCountdown + levelClocks + emptyStore + routePhaseOff},
       {P::NextLevel, levelClocks + routePhaseOff},
+      {P::Tutorial1Start, {{"MesasTuto.cantT1", 0}, {"MesasTuto.cantT2", 0}}},
       {P::Tutorial1Exit, {{"Tutorial1.tiempo", 60.0f}}},
       {P::Tutorial1Replay, Writes{{"Tutorial1.tiempo", 60.0f}} + emptyStore},
+      {P::Tutorial2Start, {{"MesasTuto2.cantT1", 0}, {"MesasTuto2.cantT2", 0}}},
       {P::Tutorial2Exit, {{"Tutorial2.tiempo", 60.0f}}},
       {P::Tutorial2Replay, Writes{{"Tutorial2.tiempo", 60.0f}} + emptyStore},
+      {P::Tutorial3Start,
+       {{"MesasTutorialUlti.AlmNumMesas.cantT1", 0}, {"MesasTutorialUlti.AlmNumMesas.cantT2", 0}}},
       {P::Tutorial3Exit, {{"Tutorial3.tiempo", 60.0f}}},
       {P::Tutorial3Replay, Writes{{"Tutorial3.tiempo", 60.0f}} + emptyStore},
       {P::TutorialClockStart,

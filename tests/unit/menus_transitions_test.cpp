@@ -111,16 +111,16 @@ TEST_F(Transitions, OnlyHinkEnteringATutorialZoneAsksForTheNextTutorial) {
   EXPECT_FALSE(t.obj("Pantalla1").activeSelf());
   EXPECT_FALSE(asked("TutoLvl2"));
 
-  goblin.setPosition({5, 5, 0});
-  t.frames(1);
-  goblin.setTag("Hink");
+  // Each zone from a fresh load: the tutorial asked for replaces the scene
+  // a few frames on.
   for (const auto& [x, screen, scene] : {std::tuple{0.0f, "Pantalla1", "TutoLvl2"}, {10.0f, "Pantalla2", "TutoLvl3"}}) {
-    goblin.setPosition({x, 0, 0});
+    t.w().loadSceneNow("menus_zones");
+    gf::GameObject& hink = t.obj("Goblin");
+    hink.setTag("Hink");
+    hink.setPosition({x, 0, 0});
     t.frames(1);
     EXPECT_TRUE(t.obj(screen).activeSelf()) << scene;
     EXPECT_TRUE(asked(scene)) << scene;
-    goblin.setPosition({5, 5, 0});
-    t.frames(1);
   }
 }
 
