@@ -15,6 +15,7 @@
 // or a harness that cannot do its work.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -100,8 +102,13 @@ struct Child {
   int out = -1;  // its standard output, when it is read
 };
 
-Child spawn(const std::vector<std::string>& argv, bool readOut) {
+enum class Watch { None, ReadOut, Trace };
+
+// A traced child stops at the entry to and the exit from each system call
+// (follow() below), until it is killed at one of them or ends.
+Child spawn(const std::vector<std::string>& argv, Watch watch = Watch::None) {
   int pipeFd[2] = {-1, -1};
+  const bool readOut = watch == Watch::ReadOut;
   if (readOut && ::pipe2(pipeFd, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
@@ -109,6 +116,13 @@ Child spawn(const std::vector<std::string>& argv, bool readOut) {
     const int devnull = ::open("/dev/null", O_WRONLY);
     ::dup2(readOut ? pipeFd[1] : devnull, 1);
     ::dup2(devnull, 2);
+    if (watch == Watch::Trace) {
+      // The leak check at the end traces the program itself, which a traced
+      // program cannot be.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+      if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -116,6 +130,12 @@ Child spawn(const std::vector<std::string>& argv, bool readOut) {
     ::_exit(127);
   }
   if (readOut) ::close(pipeFd[1]);
+  if (watch == Watch::Trace) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status) ||
+        ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0)
+      throw std::runtime_error("the game cannot be traced (status " + std::to_string(status) + ")");
+  }
   return {pid, readOut ? pipeFd[0] : -1};
 }
 
@@ -128,6 +148,35 @@ bool killAfter(const Child& c, std::chrono::microseconds delay, int& status) {
     ::waitpid(c.pid, &status, 0);
   }
   return killed;
+}
+
+// A traced child run from one system call stop to the next, `seen` called
+// at each (numbered from 1), until it ends or reaches stop `killAt`, where it
+// is killed. Its files change only inside system calls, so the stops are
+// every state a kill can leave them in. The stops it passed; true in
+// `killed` when it did not end first.
+std::int64_t follow(const Child& c, std::int64_t killAt, bool& killed, int& status,
+                    const std::function<void(std::int64_t)>& seen = {}) {
+  std::int64_t stops = 0;
+  int pass = 0;  // a signal for the child, passed on
+  killed = false;
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, c.pid, nullptr, pass) != 0) throw std::runtime_error("ptrace: " + std::string(std::strerror(errno)));
+    pass = 0;
+    if (::waitpid(c.pid, &status, 0) != c.pid) throw std::runtime_error("waitpid: " + std::string(std::strerror(errno)));
+    if (!WIFSTOPPED(status)) return stops;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      if (WSTOPSIG(status) != SIGTRAP) pass = WSTOPSIG(status);
+      continue;
+    }
+    if (seen) seen(stops + 1);
+    if (++stops == killAt) {
+      ::kill(c.pid, SIGKILL);
+      ::waitpid(c.pid, &status, 0);
+      killed = true;
+      return stops;
+    }
+  }
 }
 
 std::string readAll(int fd) {
@@ -180,7 +229,7 @@ int killWriter(const Options& o, soak::Random& random) {
   // How long the writer takes to start (much longer under the sanitizers):
   // a kill lands anywhere from its start, reading the file, to a few saves on.
   const auto t0 = Clock::now();
-  Child first = spawn({self, "--write", saves.string()}, true);
+  Child first = spawn({self, "--write", saves.string()}, Watch::ReadOut);
   char byte = 0;
   if (::read(first.out, &byte, 1) != 1) throw std::runtime_error("the writer saved nothing");
   const auto start = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
@@ -193,7 +242,7 @@ int killWriter(const Options& o, soak::Random& random) {
   std::int32_t known = 0;  // the version on disk before this run
   int before = 0, after = 0;
   for (int i = 1; i <= o.kills; ++i) {
-    Child c = spawn({self, "--write", saves.string()}, true);
+    Child c = spawn({self, "--write", saves.string()}, Watch::ReadOut);
     int status = 0;
     const bool killed = killAfter(c, std::chrono::microseconds(random.between(0, start + 20000)), status);
     const std::string said = readAll(c.out);
@@ -250,24 +299,12 @@ int killGame(const Options& o, soak::Random& random) {
   using us = std::chrono::microseconds;
   auto since = [](Clock::time_point t) { return std::chrono::duration_cast<us>(Clock::now() - t).count(); };
 
-  // The whole run, once, watched: what it leaves, how long it takes, and
-  // how long its save takes, from the first change in the save folder
-  // (whatever the save writes first) to the last.
+  // The whole run, once, as it is: what it leaves and how long it takes.
   fresh();
-  const std::string start = folderState(saves);
   const auto t0 = Clock::now();
-  Child c = spawn(run, false);
-  std::optional<std::int64_t> begun, ended;
-  std::string last = start;
+  Child c = spawn(run);
   int status = 0;
-  while (::waitpid(c.pid, &status, WNOHANG) == 0) {
-    if (const std::string now = folderState(saves); now != last) {
-      if (!begun) begun = since(t0);
-      ended = since(t0);
-      last = now;
-    }
-    std::this_thread::sleep_for(us(20));
-  }
+  ::waitpid(c.pid, &status, 0);
   const std::int64_t whole = since(t0);
   const auto won = readFile(file);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !won || won == old) {
@@ -275,25 +312,43 @@ int killGame(const Options& o, soak::Random& random) {
               << shown(won) << "\n";
     return 2;
   }
-  const std::int64_t saving = std::max<std::int64_t>(ended.value_or(whole) - begun.value_or(whole), 200);
+  // Once more, traced: the system calls that change the save folder, the
+  // first and the last, bound the save (all the saves, when there are more).
+  fresh();
+  std::int64_t first = 0, last = 0;
+  std::string state = folderState(saves);
+  bool killed = false;
+  const std::int64_t stops = follow(spawn(run, Watch::Trace), 0, killed, status, [&](std::int64_t n) {
+    if (std::string now = folderState(saves); now != state) {
+      if (!first) first = n;
+      last = n;
+      state = std::move(now);
+    }
+  });
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || readFile(file) != won || !first) {
+    std::cerr << "gf_save_kills: " << o.script << " traced did not save as it does untraced (status " << status << ")\n";
+    return 2;
+  }
 
   int before = 0, after = 0, finished = 0, inSave = 0;
   for (int i = 1; i <= o.kills; ++i) {
     fresh();
-    const std::string untouched = folderState(saves);
-    Child k = spawn(run, false);
-    const auto t = Clock::now();
-    // A third of the kills anywhere in the run; the others once the save
-    // has begun, somewhere within it.
-    std::int64_t delay = random.between(0, whole);
-    if (i % 3 != 0) {
-      while (folderState(saves) == untouched && ::waitpid(k.pid, &status, WNOHANG) == 0) std::this_thread::sleep_for(us(20));
-      delay = since(t) + random.between(0, saving * 3 / 2);
+    // A third of the kills at any moment of the run; the others at a system
+    // call of the save, from just before its first to just after its last.
+    std::string when;
+    if (i % 3 == 0) {
+      const std::int64_t delay = random.between(0, whole);
+      when = std::to_string(delay) + " us into the run";
+      killed = killAfter(spawn(run), us(delay), status);
+    } else {
+      const std::int64_t at = random.between(std::max<std::int64_t>(1, first - 1), last + 2);
+      when = "at system call stop " + std::to_string(at) + " (the save's are " + std::to_string(first) + " to " +
+             std::to_string(last) + ")";
+      follow(spawn(run, Watch::Trace), at, killed, status);
     }
-    const bool killed = killAfter(k, us(std::max<std::int64_t>(0, delay - since(t))), status);
     const auto content = readFile(file);
     if ((content != old && content != won) || damagedKept(saves)) {
-      std::cout << "save kills: kill " << i << " " << delay << " us into the run left " << shown(content)
+      std::cout << "save kills: kill " << i << " " << when << " left " << shown(content)
                 << ", neither " << shown(old) << " nor " << shown(won) << "\n";
       return 1;
     }
@@ -308,7 +363,7 @@ int killGame(const Options& o, soak::Random& random) {
   std::cout << "save kills: " << o.kills << " kills of " << fs::path(o.script).filename().string()
             << ", each file whole (" << before << " as before the run, " << inSave << " of them in the middle of the save; "
             << after << " as the won run leaves it; " << finished << " runs ended first); a run takes " << whole / 1000
-            << " ms, its save " << saving << " us\n";
+            << " ms, its save system call stops " << first << " to " << last << " of " << stops << "\n";
   return 0;
 }
 
