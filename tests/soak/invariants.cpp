@@ -19,13 +19,13 @@ bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// Every table store's pair of counters, whichever stores the game has.
-const std::vector<const gf::StaticInfo*>& tableCounters() {
+// Every whole number the game keeps between objects: the table stores'
+// counters, the menu's sound counts, the goblins' distances walked.
+const std::vector<const gf::StaticInfo*>& counterStatics() {
   static const std::vector<const gf::StaticInfo*> found = [] {
     std::vector<const gf::StaticInfo*> out;
     for (const gf::StaticInfo& s : gf::Registry::instance().statics())
-      if (s.type == gf::FieldType::Int && (endsWith(s.name, ".cantT1") || endsWith(s.name, ".cantT2")))
-        out.push_back(&s);
+      if (s.type == gf::FieldType::Int) out.push_back(&s);
     return out;
   }();
   return found;
@@ -65,7 +65,7 @@ std::optional<Broken> Invariants::helmets(gf::Game& game) {
 }
 
 std::optional<Broken> Invariants::counters() {
-  for (const gf::StaticInfo* s : tableCounters()) {
+  for (const gf::StaticInfo* s : counterStatics()) {
     const std::int32_t v = std::get<std::int32_t>(s->get());
     if (v < 0)
       return Broken{"counters", s->name + " is " + std::to_string(v) + ", below zero",

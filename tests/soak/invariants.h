@@ -22,8 +22,9 @@ struct Broken {
 // What holds between any two frames of the game, whatever the player does:
 //   helmets    the helmet total is the sum of the 27 levels' best ratings, from
 //              the first moment it is (an empty store, or an outcome's rebuild)
-//   counters   no table store's counter (every static "*.cantT1", "*.cantT2")
-//              is below zero
+//   counters   no whole-number static (the table stores' "*.cantT1" and
+//              "*.cantT2", the menu's sound counts, the distances walked) is
+//              below zero
 //   timescale  the time scale is 0 or 1
 //   sounds     once the main menu has run, exactly one "MusicMenu" and one
 //              "ButtonSfx" exist

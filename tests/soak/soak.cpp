@@ -176,6 +176,40 @@ std::optional<std::string> startingProgress(soak::Random& random) {
   return gf::Store::serialize(values);
 }
 
+// The one way to win that the player knows, for it wins nothing by chance:
+// the first tavern level from its load, three helmets, one frame a line
+// (the new player's journey, in the soak's steps). It lets the rules see
+// the game write a win, and the player loose on the results.
+const char* const kWinLevel = "Taberna_LVL1";
+std::vector<std::string> winLines() {
+  // The start panel shows in the level's first frame.
+  std::vector<std::string> l = {"frames 1", "press name:BotonEmpezar", "release"};
+  auto wait = [&](int n) { l.insert(l.end(), static_cast<std::size_t>(n), "frames 1"); };
+  for (auto [table, to] : {std::pair{"MesaT1_1", "gp_3_2"}, {"MesaT1_2", "gp_5_2"}, {"MesaT2_1", "gp_7_2"}}) {
+    l.push_back(std::string("press name:") + table);
+    wait(1);
+    l.push_back(std::string("move name:") + to);
+    wait(1);
+    l.push_back("release");
+  }
+  l.insert(l.end(), {"press name:BotonRuta", "release"});
+  wait(210);  // the route phase opens with its tables settling
+  l.insert(l.end(), {"press name:HinkBut", "release", "press name:gP_1"});
+  wait(1);
+  for (const char* at : {"gp_2_0", "gp_2_1", "gp_3_1", "gp_4_1", "gp_5_1", "gp_6_1", "gp_7_1", "gp_8_1", "gp_9_1", "gp_9_2",
+                         "gp_9_3", "gp_9_4", "gP_PuertaSalida"}) {
+    l.push_back(std::string("move name:") + at);
+    wait(4);
+  }
+  l.push_back("release");
+  wait(90);
+  l.insert(l.end(), {"press name:BotonPlay", "release"});
+  return l;
+}
+// The results panel, up once the walk is over.
+const char* const kResults = "desempeño_PopUp";
+constexpr int kWalkFrames = 1200;
+
 struct Options {
   std::uint64_t frames = 20000;
   std::uint64_t seed = 0;
@@ -214,7 +248,8 @@ class Soak {
     std::cout << "soak: every rule held after each of " << frames_ << " frames (" << sessions_ << " sessions, "
               << static_cast<std::uint64_t>(static_cast<double>(frames_) / s) << " frames a second)\n  frames per scene:";
     for (const auto& [scene, n] : perScene_) std::cout << " " << scene << " " << n;
-    std::cout << "\n  helmets in the progress file: " << helmetsBefore << " at the start, " << helmets() << " at the end";
+    std::cout << "\n  helmets in the progress file: " << helmetsBefore << " at the start, " << helmets() << " at the end ("
+              << wins_ << " plays of the known win of " << kWinLevel << ")";
     std::cout << "\n  frames with each shared flag up:";
     for (const auto& [flag, n] : flagFrames_) std::cout << " " << flag << " " << n;
     std::cout << "\n";
@@ -288,6 +323,7 @@ class Soak {
       if (!there && first <= 0 && player_.idle()) {
         there = true;
         if (!play("load " + visiting)) return false;
+        if (visiting == kWinLevel && random_.chance(0.5f) && !win(play, run)) return false;
         continue;
       }
       if (!play(player_.next(*run.game().world))) return false;
@@ -296,6 +332,19 @@ class Soak {
       else --away;
     }
     return true;
+  }
+
+  // The known win played through `play`, then the walk waited for.
+  template <class Play>
+  bool win(Play& play, gf::ScriptRun& run) {
+    ++wins_;
+    for (const std::string& l : winLines())
+      if (!play(l)) return false;
+    for (int k = 0; k < kWalkFrames && !run.game().world->find(kResults); ++k)
+      if (!play("frames 1")) return false;
+    if (run.game().world->find(kResults)) return true;
+    std::cout << "soak: the known win of " << kWinLevel << " shows no results after its walk: the level has changed\n";
+    return false;
   }
 
   // The helmet total in the progress file the sessions share.
@@ -352,6 +401,7 @@ class Soak {
   std::uint64_t visitFrames_ = 0;
   std::uint64_t frames_ = 0;
   int sessions_ = 0;
+  int wins_ = 0;  // the known win's plays
   std::map<std::string, std::uint64_t> perScene_;
   std::map<std::string, std::uint64_t> flagFrames_;
 };

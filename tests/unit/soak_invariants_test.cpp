@@ -58,9 +58,9 @@ TEST_F(SoakRules, TheTimeScaleIsZeroOrOne) {
   EXPECT_EQ(broken(), "timescale: the time scale is 0.5, not 0 or 1");
 }
 
-TEST_F(SoakRules, NoTableStoreCounterBelowZero) {
+TEST_F(SoakRules, NoCounterBelowZero) {
   for (const char* counter : {"AlmNumMesas.cantT1", "AlmNumMesas.cantT2", "MesasTuto.cantT1", "MesasTuto2.cantT2",
-                              "MesasTutorialUlti.AlmNumMesas.cantT1"}) {
+                              "MesasTutorialUlti.AlmNumMesas.cantT1", "MainMenu_Man.contS", "Hink_IA.distanciaHink"}) {
     SCOPED_TRACE(counter);
     gf::Registry::instance().resetStatics();
     start(false);
