@@ -323,7 +323,7 @@ class Soak {
       if (!there && first <= 0 && player_.idle()) {
         there = true;
         if (!play("load " + visiting)) return false;
-        if (visiting == kWinLevel && random_.chance(0.5f) && !win(play, run)) return false;
+        if (visiting == kWinLevel && (wins_ == 0 || random_.chance(0.5f)) && !win(play, run)) return false;
         continue;
       }
       if (!play(player_.next(*run.game().world))) return false;
