@@ -43,7 +43,16 @@ std::optional<Broken> Invariants::check(gf::Game& game) {
   if (auto b = counters()) return b;
   if (auto b = helmets(game)) return b;
   if (auto b = sounds(game)) return b;
-  return hierarchy(game);
+  if (auto b = hierarchy(game)) return b;
+  return growth();
+}
+
+std::optional<Broken> Invariants::growth() const {
+  if (objects_.size() <= loadedWith_ + kMostAdded) return std::nullopt;
+  return Broken{"growth",
+                std::to_string(objects_.size()) + " objects, " + std::to_string(objects_.size() - loadedWith_) +
+                    " more than the scene had once loaded",
+                {}};
 }
 
 std::optional<Broken> Invariants::helmets(gf::Game& game) {
@@ -158,6 +167,7 @@ std::optional<Broken> Invariants::hierarchy(gf::Game& game) {
   }
   std::sort(sceneNow_.begin(), sceneNow_.end());
   std::swap(sceneObjects_, sceneNow_);
+  if (replaced) loadedWith_ = objects.size();
   return std::nullopt;
 }
 

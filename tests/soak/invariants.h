@@ -31,26 +31,35 @@ struct Broken {
 //   hierarchy  every object's parents are live objects that hold it as a
 //              child, up to a root of the scene or a persistent root; its
 //              active flag agrees with theirs; nothing of a scene outlives it
+//   growth     the world holds at most kMostAdded objects more than its scene
+//              had once loaded: what play adds (markers, diners, clones) has
+//              an end, far below that
 // One checker follows one run of the program; one that does not begin at the
 // first scene (a script that begins with `load`) has no menu sounds to count.
 class Invariants {
  public:
   explicit Invariants(bool fromFirstScene = true) : fromFirstScene_(fromFirstScene) {}
   std::optional<Broken> check(gf::Game& game);
-  // The scene loads the checks have seen (that the last rule needs to see).
+  // The scene loads the checks have seen (that the last two rules need to see).
   std::size_t scenesLoaded() const { return scenesLoaded_; }
+
+  // Far above what play adds to a scene, and soon reached by anything that
+  // feeds on itself.
+  static constexpr std::size_t kMostAdded = 2000;
 
  private:
   std::optional<Broken> helmets(gf::Game& game);
   std::optional<Broken> counters();
   std::optional<Broken> sounds(gf::Game& game);
   std::optional<Broken> hierarchy(gf::Game& game);
+  std::optional<Broken> growth() const;
 
   bool fromFirstScene_;
   bool helmetsHeld_ = false;
   bool menuRan_ = false;
   std::size_t logRead_ = 0;
   std::size_t scenesLoaded_ = 0;
+  std::size_t loadedWith_ = 0;  // the world's objects at the check after the last load
   std::vector<std::uint64_t> sceneObjects_, sceneNow_;  // the scene's own, by id, sorted: at the last check, now
   std::vector<gf::GameObject*> objects_;                // the world's objects not destroyed
   std::vector<const gf::GameObject*> live_;             // the same, sorted

@@ -343,7 +343,8 @@ class Soak {
     for (int k = 0; k < kWalkFrames && !run.game().world->find(kResults); ++k)
       if (!play("frames 1")) return false;
     if (run.game().world->find(kResults)) return true;
-    std::cout << "soak: the known win of " << kWinLevel << " shows no results after its walk: the level has changed\n";
+    std::cout << "soak: the known win of " << kWinLevel << " shows no results after its walk: the level has changed\n"
+              << "  its play: " << (out_ / "session.gfs").string() << "\n";
     return false;
   }
 

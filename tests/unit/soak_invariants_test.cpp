@@ -91,6 +91,21 @@ TEST_F(SoakRules, TheHelmetTotalIsTheSumOfTheRatingsFromTheFirstMomentItIs) {
   EXPECT_EQ(b->expect, std::vector<std::string>{"expect store cantidadCascos == 3"});
 }
 
+TEST_F(SoakRules, PlayAddsToASceneWithinABound) {
+  start(false);
+  game->world->loadSceneNow("MenuPrincipal");
+  EXPECT_EQ(broken(), "");
+  const std::size_t loaded = game->world->objects().size();
+  for (std::size_t i = 0; i < soak::Invariants::kMostAdded; ++i) game->world->createObject("Marcador");
+  EXPECT_EQ(broken(), "");
+  game->world->createObject("Marcador");
+  EXPECT_EQ(broken(), "growth: " + std::to_string(loaded + soak::Invariants::kMostAdded + 1) + " objects, " +
+                          std::to_string(soak::Invariants::kMostAdded + 1) + " more than the scene had once loaded");
+  // A new scene is a new count.
+  game->world->loadSceneNow("MenuPrincipal");
+  EXPECT_EQ(broken(), "");
+}
+
 TEST_F(SoakRules, OneMenuMusicAndOneClickSoundOnceTheMenuHasRun) {
   start(true);
   frames(1);
