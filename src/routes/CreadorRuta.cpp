@@ -64,7 +64,10 @@ void CreadorRuta::onContactBegin(const gf::Contact& c) {
     pNuevo = p;
     log("pNuevo " + positionText(p));
     distancia = gf::distance(pNuevo, pViejo);
-    proximidadValida = distancia <= kLongestStep;
+    // The point the route stands on is no step. A marker a goblin has walked
+    // is retagged "pg0" and keeps the tutorials' collider: under the cursor
+    // it would take a marker, the clone another, and so on without end.
+    proximidadValida = distancia > 0 && distancia <= kLongestStep;
   }
 
   const bool routePoint = t == game::kTutorialPoint || t == game::kTutorialRoutePoint || t == game::kNextToTable;
