@@ -9,7 +9,9 @@
 //   gf_save_kills --kills N [--seed S] --dir DIR --game PROGRAM --script WIN.gfs [--from START.json]
 //                 [--scenes-dir DIR]
 //       the game playing a script that wins a level, from START.json or
-//       from no progress (the script's own checks must hold from there)
+//       from no progress (the script's own checks must hold from there);
+//       most kills at one of its system calls inside the save, the game
+//       traced (ptrace) from one to the next
 //
 // Exit status: 0 every file was whole, 1 one was not, 2 a bad command line
 // or a harness that cannot do its work.
