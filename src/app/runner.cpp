@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -90,7 +91,7 @@ std::optional<Vec3> worldPoint(const std::string& s) {
 }
 
 bool isSelector(const ScriptWord& w, bool allowWorld) {
-  for (const char* p : {"name:", "tag:", "path:"})
+  for (const char* p : {"name:", "newest:", "tag:", "path:"})
     if (w.text.rfind(p, 0) == 0 && w.text.size() > std::string(p).size()) return true;
   return allowWorld && worldPoint(w.text);
 }
@@ -123,7 +124,7 @@ std::size_t checkExpectation(const Words& w, std::size_t i, const std::string& w
     if (i >= w.size()) throw ScriptError(where + ": query '" + name + "' needs " + std::to_string(q->second) + " argument(s)");
     const bool selectorArg = a == 0 && name != "static" && name != "store" && name != "count";
     if (selectorArg && !isSelector(w[i], false))
-      throw ScriptError(where + ": '" + w[i].text + "' is not a selector (name:NAME, tag:TAG or path:A/B)");
+      throw ScriptError(where + ": '" + w[i].text + "' is not a selector (name:NAME, newest:NAME, tag:TAG or path:A/B)");
     if ((name == "static" || (name == "field" && a == 1)) && w[i].text.find('.') == std::string::npos)
       throw ScriptError(where + ": write CLASS.FIELD, not '" + w[i].text + "'");
   }
@@ -205,8 +206,16 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
       if (s) line.seconds = *s;
     } else if (cmd == "dump") need(w.size() == 2, "dump FILE");
     else if (cmd == "screenshot") {
-      const std::string& f = w.size() == 2 ? w[1].text : "";
-      need(f.size() > 4 && f.substr(f.size() - 4) == ".png", "screenshot FILE.png");
+      const std::string& f = w.size() >= 2 ? w[1].text : "";
+      const auto pw = w.size() == 4 ? whole(w[2], 16, kMaxShotWidth) : std::nullopt;
+      const auto ph = w.size() == 4 ? whole(w[3], 16, kMaxShotHeight) : std::nullopt;
+      need((w.size() == 2 || (pw && ph)) && f.size() > 4 && f.substr(f.size() - 4) == ".png",
+           "screenshot FILE.png [W H] (W from 16 to " + std::to_string(kMaxShotWidth) + ", H from 16 to " +
+               std::to_string(kMaxShotHeight) + " pixels)");
+      if (pw) {
+        line.shotW = static_cast<int>(*pw);
+        line.shotH = static_cast<int>(*ph);
+      }
     } else if (cmd == "seed") {
       const auto seed = w.size() == 2 ? whole(w[1], 0, kMaxSeed) : std::nullopt;
       need(seed.has_value(), "seed N (N a whole number from 0 to " + std::to_string(kMaxSeed) + ")");
@@ -315,6 +324,14 @@ GameObject* byPath(World& w, const std::string& path) {
 GameObject* select(World& w, const ScriptWord& sel) {
   const std::string& s = sel.text;
   if (s.rfind("name:", 0) == 0) return w.findAny(s.substr(5));
+  if (s.rfind("newest:", 0) == 0) {
+    // The last made of that name: the clone of a template that clones itself.
+    const std::string_view name = std::string_view(s).substr(7);
+    const auto& all = w.objects();
+    const auto it =
+        std::find_if(all.rbegin(), all.rend(), [&](const GameObject* o) { return !o->destroyed() && o->name() == name; });
+    return it == all.rend() ? nullptr : *it;
+  }
   if (s.rfind("tag:", 0) == 0) return w.firstWithTag(s.substr(4));
   if (s.rfind("path:", 0) == 0) return byPath(w, s.substr(5));
   return nullptr;
@@ -347,7 +364,7 @@ class ScriptRun::Impl {
   int finish() {
     frames(static_cast<std::uint64_t>(opts_.frames));
     if (opts_.dump) writeDump(*opts_.dump);
-    if (opts_.screenshot) screenshot(*opts_.screenshot);
+    if (opts_.screenshot) screenshot(*opts_.screenshot, 1280, 720);
     out_ << passed_ << " passed, " << failed_ << " failed\n";
     return failed_ ? 1 : 0;
   }
@@ -419,7 +436,7 @@ class ScriptRun::Impl {
         else expect(l, false);
       } else if (cmd == "until") until(l);
       else if (cmd == "dump") writeDump(w[1].text);
-      else if (cmd == "screenshot") screenshot(w[1].text);
+      else if (cmd == "screenshot") screenshot(w[1].text, l.shotW, l.shotH);
       else if (cmd == "seed") world().random().reseed(l.count);
     } catch (const SceneError&) {
       throw;
@@ -612,9 +629,9 @@ class ScriptRun::Impl {
     f << dumpState(world()) << "\n";
   }
 
-  void screenshot(const std::string& path) {
+  void screenshot(const std::string& path, int w, int h) {
     if (!shot_) throw std::runtime_error("this build cannot draw screenshots (no desktop front end)");
-    const std::string e = shot_(world(), path);
+    const std::string e = shot_(world(), path, w, h);
     if (!e.empty()) throw std::runtime_error(e);
   }
 

@@ -26,6 +26,7 @@ inline constexpr double kMaxScriptSeconds = 100000;           // seconds S, with
 inline constexpr double kMaxScriptCoordinate = 1e6;           // world:X,Y
 inline constexpr std::uint64_t kMaxSeed = 4294967295;         // seed N, --seed
 inline constexpr std::size_t kMaxScriptBytes = 8u << 20;
+inline constexpr std::uint64_t kMaxShotWidth = 7680, kMaxShotHeight = 4320;  // screenshot FILE.png W H
 
 struct ScriptWord {
   std::string text;
@@ -42,6 +43,7 @@ struct ScriptLine {
   double seconds = 0;       // seconds S; until ... within S (300 when not given)
   // expect and until: the value compared with, when it is an unquoted number.
   std::optional<double> number;
+  int shotW = 1280, shotH = 720;  // screenshot FILE.png [W H]
 };
 
 // Reads a script and checks every line before anything runs.
@@ -58,8 +60,9 @@ struct RunnerOptions {
   std::optional<std::string> screenshot;
 };
 
-// Draws the current frame to a PNG; returns an empty string or what went wrong.
-using ScreenshotFn = std::function<std::string(World&, const std::string& path)>;
+// Draws the current frame to a PNG of w x h pixels (the canvas letterboxed into
+// it, as a window of that size shows it); returns an empty string or what went wrong.
+using ScreenshotFn = std::function<std::string(World&, const std::string& path, int w, int h)>;
 
 // A game played one checked line at a time, as `--script` plays a file: the
 // runner, and the soak, which makes up its lines as it goes and writes them

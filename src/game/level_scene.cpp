@@ -112,7 +112,7 @@ json levelScene(const LevelFile& level) {
     for (std::int32_t c = 0; c < level.columns; ++c)
       if (level.isPoint(c, r))
         points.push_back({{"name", pointName(c, r)},
-                          {"use", (c + r) % 2 == 0 ? "GridPointW" : "GridPointB"},
+                          {"use", ((c + r) % 2 == 0 ? "GridPointW" : "GridPointB") + level.chapter},
                           {"position", pos(c, r)}});
   objects.push_back({{"name", "Grilla"}, {"children", points}});
 

@@ -30,7 +30,7 @@ void AnimTrack::sample(float t, float* out, int n) const {
 
 float AnimState::length() const {
   float len = frames.empty() || fps <= 0 ? 0 : static_cast<float>(frames.size()) / fps;
-  for (const AnimTrack* tr : {&offset, &scale, &alpha, &tint})
+  for (const AnimTrack* tr : {&offset, &scale, &alpha, &tint, &from, &lift})
     if (!tr->empty()) len = std::max(len, tr->keys.back().t);
   return len;
 }
@@ -51,6 +51,8 @@ AnimPose poseAt(const AnimState& s, float t) {
   if (!s.scale.empty()) { s.scale.sample(t, v, 2); p.scaleX = v[0]; p.scaleY = v[1]; }
   if (!s.alpha.empty()) { s.alpha.sample(t, v, 1); p.alpha = v[0]; }
   if (!s.tint.empty()) { s.tint.sample(t, v, 4); p.tint = {v[0], v[1], v[2], v[3]}; }
+  if (!s.from.empty()) { s.from.sample(t, v, 1); p.from = v[0]; }
+  if (!s.lift.empty()) { s.lift.sample(t, v, 1); p.lift = v[0]; }
   return p;
 }
 
@@ -119,12 +121,12 @@ std::shared_ptr<const AnimSet> AnimLibrary::load(const std::string& relPath) {
         (key == "loop" ? s.loop : key == "flipX" ? s.flipX : s.flipY) = v.get<bool>();
       } else if (key == "offset" || key == "scale") {
         (key == "offset" ? s.offset : s.scale) = parseTrack(v, 2, w);
-      } else if (key == "alpha") {
-        s.alpha = parseTrack(v, 1, w);
+      } else if (key == "alpha" || key == "from" || key == "lift") {
+        (key == "alpha" ? s.alpha : key == "from" ? s.from : s.lift) = parseTrack(v, 1, w);
       } else if (key == "tint") {
         s.tint = parseTrack(v, 4, w);
       } else {
-        throw AnimError(w + ": unknown property (frames, fps, loop, flipX, flipY, offset, scale, alpha, tint)");
+        throw AnimError(w + ": unknown property (frames, fps, loop, flipX, flipY, offset, scale, alpha, tint, from, lift)");
       }
     }
     set->states.emplace(name, std::move(s));

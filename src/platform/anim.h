@@ -29,6 +29,12 @@ struct AnimState {
   bool loop = true;
   bool flipX = false, flipY = false;
   AnimTrack offset, scale, alpha, tint;
+  // How much of the player's `from` offset is drawn: 1 there, 0 at its place,
+  // so that one state eases anything back from wherever a behaviour says.
+  AnimTrack from;
+  // How far the picture is raised off what lies under it, 0 to 1: a lifted
+  // picture casts a shadow (the draw list's).
+  AnimTrack lift;
   float length() const;
 };
 
@@ -47,6 +53,7 @@ struct AnimPose {
   std::string_view image;  // one of the state's frames, empty when it has none
   bool flipX = false, flipY = false;
   float offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1, alpha = 1;
+  float from = 0, lift = 0;
   Color tint;
 };
 

@@ -39,6 +39,11 @@ void Sprite::bind(ClassBinder<Sprite>& b) {
 void AnimationPlayer::bind(ClassBinder<AnimationPlayer>& b) {
   GF_FIELD(b, anim);
   GF_FIELD(b, state);
+  GF_FIELD(b, time);
+  GF_FIELD(b, from);
+  GF_FIELD(b, unscaled);
+  GF_FIELD(b, replayOnShow);
+  GF_FIELD(b, carries);
 }
 
 const AnimState* AnimationPlayer::current() const {
@@ -47,17 +52,29 @@ const AnimState* AnimationPlayer::current() const {
   return it == set->states.end() ? nullptr : &it->second;
 }
 
+bool AnimationPlayer::known(const std::string& name) {
+  if (hasState(name)) return true;
+  if (warned_.insert(name).second)
+    object().world().log().write("animation '" + name + "' is not a state of " +
+                                 (anim.empty() ? std::string("this player") : anim) + " on '" + object().path() +
+                                 "'");
+  return false;
+}
+
 void AnimationPlayer::play(const std::string& name) {
-  if (name == state) return;
-  if (!hasState(name)) {
-    if (warned_.insert(name).second)
-      object().world().log().write("animation '" + name + "' is not a state of " +
-                                   (anim.empty() ? std::string("this player") : anim) + " on '" +
-                                   object().path() + "'");
-    return;
-  }
+  if (name == state || !known(name)) return;
   state = name;
   time = 0;
+}
+
+void AnimationPlayer::replay(const std::string& name) {
+  if (!known(name)) return;
+  state = name;
+  time = 0;
+}
+
+void AnimationPlayer::activationChanged(bool active) {
+  if (active && replayOnShow) time = 0;
 }
 
 void AudioSource::bind(ClassBinder<AudioSource>& b) {

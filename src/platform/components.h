@@ -66,15 +66,33 @@ class AnimationPlayer : public Component {
   std::string state;
   float time = 0;    // seconds into the state
   std::shared_ptr<const AnimSet> set;
+  // Where the state's `from` track draws from, relative to the object's place
+  // (world units on a sprite, canvas pixels on a UI element).
+  Vec3 from;
+  // Real time instead of scaled time: for what moves while the game stands
+  // still (the panels over a paused or finished level).
+  bool unscaled = false;
+  // Each time its object is shown again the state starts over: a pop on
+  // appearing.
+  bool replayOnShow = false;
+  // On a UI element: its pose moves, sizes and fades the element's children
+  // with it (otherwise a parent's animation leaves its children alone).
+  bool carries = false;
 
   // Playing the state that is already playing leaves it playing; an unknown
   // state keeps the current one and is logged once.
   void play(const std::string& name);
+  // Plays the state from its start, even when it is the one playing.
+  void replay(const std::string& name);
   bool hasState(const std::string& name) const { return set && set->states.count(name); }
   const AnimState* current() const;
   void advance(float dt) { time += dt; }
 
+ protected:
+  void activationChanged(bool active) override;
+
  private:
+  bool known(const std::string& name);
   std::set<std::string> warned_;
 };
 

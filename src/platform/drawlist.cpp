@@ -29,10 +29,37 @@ Color greyed(Color c) {
   return {l, l, l, c.a * 0.8f};
 }
 
+// A lifted picture's shadow: this dark at full lift, and this far below and
+// to the right of where the picture stands (world units, canvas pixels).
+constexpr float kShadowAlpha = 0.32f;
+constexpr float kShadowWorldDx = 0.05f, kShadowWorldDy = 0.11f;
+constexpr float kShadowUiDx = 3, kShadowUiDy = 6;
+
+const AnimationPlayer* playerOf(const GameObject& o) {
+  auto* p = o.get<AnimationPlayer>();
+  return p && p->enabled() && p->current() ? p : nullptr;
+}
+
+// The pose with the player's `from` offset in it.
 AnimPose poseOf(const GameObject& o) {
-  if (auto* p = o.get<AnimationPlayer>(); p && p->enabled())
-    if (const AnimState* s = p->current()) return poseAt(*s, p->time);
-  return {};
+  const AnimationPlayer* p = playerOf(o);
+  if (!p) return {};
+  AnimPose pose = poseAt(*p->current(), p->time);
+  pose.offsetX += p->from.x * pose.from;
+  pose.offsetY += p->from.y * pose.from;
+  return pose;
+}
+
+// Drawn first, under the item: the same picture or shape, dark and a little off.
+void addShadow(DrawList& out, const DrawItem& it, float lift, float dx, float dy) {
+  if (lift <= 0) return;
+  DrawItem sh = it;
+  sh.x += dx * lift;
+  sh.y += dy * lift;
+  sh.color = {0, 0, 0, it.color.a * kShadowAlpha * std::min(lift, 1.0f)};
+  sh.look = DrawItem::Look::None;
+  sh.grey = false;
+  out.items.push_back(sh);
 }
 
 // "ui/button.svg" -> "ui/button_pressed.svg"
@@ -111,6 +138,7 @@ void DrawListBuilder::addWorld(const World& world, DrawList& out) {
     it.image = pose.image.empty() ? std::string_view(s.image) : pose.image;
     it.kind = !it.image.empty() ? DrawItem::Kind::Image : s.shape == "circle" ? DrawItem::Kind::Ellipse : DrawItem::Kind::Rect;
     out.poses.push_back({o.id(), pose.offsetX, pose.offsetY, pose.scaleX, pose.scaleY});
+    addShadow(out, it, pose.lift, kShadowWorldDx * pxPerUnit, kShadowWorldDy * pxPerUnit);
     out.items.push_back(it);
   }
   std::sort(out.poses.begin(), out.poses.end(), [](const DrawList::Pose& a, const DrawList::Pose& b) { return a.id < b.id; });
@@ -127,10 +155,21 @@ void DrawListBuilder::addUi(const World& world, GameObject& o, Inherited inh, Dr
   if (rect && rect->enabled()) {
     const AnimPose pose = poseOf(o);
     Rect r = rect->canvasRect();
+    r.y += inh.dy;
+    const float sx = std::abs(pose.scaleX), sy = std::abs(pose.scaleY);
+    if (const AnimationPlayer* p = playerOf(o); p && p->carries) {
+      // The children follow this pose: scaled about this element's centre, moved with it.
+      const float cx = r.centerX(), cy = r.centerY();
+      kids.bx += kids.ax * (cx - sx * cx + pose.offsetX);
+      kids.by += kids.ay * (cy - sy * cy + pose.offsetY);
+      kids.ax *= sx;
+      kids.ay *= sy;
+      kids.alpha *= pose.alpha;
+    }
     r.x += pose.offsetX;
-    r.y += pose.offsetY + inh.dy;
-    const float cw = r.w * std::abs(pose.scaleX), ch = r.h * std::abs(pose.scaleY);
-    r = {r.centerX() - cw / 2, r.centerY() - ch / 2, cw, ch};
+    r.y += pose.offsetY;
+    const float cw = r.w * sx, ch = r.h * sy;
+    r = inh.map({r.centerX() - cw / 2, r.centerY() - ch / 2, cw, ch});
     out.ui.push_back({&o, r, btn || rect->blocks});
     const bool pressedLook = btn && btn->pressable && btn->pressed;
     const bool offLook = btn && !btn->pressable;
@@ -146,7 +185,7 @@ void DrawListBuilder::addUi(const World& world, GameObject& o, Inherited inh, Dr
                 : DrawItem::Look::Normal;
       it.image = pose.image.empty() ? std::string_view(im->image) : pose.image;
       it.color = times(im->color, pose.tint);
-      it.color.a *= pose.alpha;
+      it.color.a *= pose.alpha * inh.alpha;
       bool grey = kids.grey;
       float faceDy = 0;
       if (btn && !it.image.empty() && (pressedLook || offLook)) {
@@ -172,18 +211,19 @@ void DrawListBuilder::addUi(const World& world, GameObject& o, Inherited inh, Dr
       it.baseH = rect->h;
       it.flipX = pose.flipX != (pose.scaleX < 0);
       it.flipY = pose.flipY != (pose.scaleY < 0);
+      addShadow(out, it, pose.lift, kShadowUiDx * inh.ax, kShadowUiDy * inh.ay);
       out.items.push_back(it);
     }
     if (auto* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) {
       Color col = times(t->color, pose.tint);
-      col.a *= pose.alpha;
+      col.a *= pose.alpha * inh.alpha;
       if (kids.grey) col = greyed(col);
-      const float dy = pressedLook ? kPressDepth : 0;
-      addText(out, o, t->text, col, t->size * std::abs(pose.scaleY), t->align, {r.x, r.y + dy, r.w, r.h}, true);
+      const float dy = pressedLook ? kPressDepth * inh.ay : 0;
+      addText(out, o, t->text, col, t->size * sy * inh.ay, t->align, {r.x, r.y + dy, r.w, r.h}, true);
     }
   } else if (rect) {
     // Drawn as nothing, but a button still takes the pointer where it stands.
-    out.ui.push_back({&o, rect->canvasRect(), btn != nullptr});
+    out.ui.push_back({&o, inh.map(rect->canvasRect()), btn != nullptr});
   } else if (auto* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) {
     // A text in the world, centred on its object.
     const Vec3 c = world.camera().worldToScreen(o.position());

@@ -84,6 +84,10 @@ class DrawListBuilder {
   struct Inherited {
     float dy = 0;       // canvas pixels the subtree is moved down (a pressed button)
     bool grey = false;  // inside a button that cannot be pressed
+    // The poses of the ancestors that carry their children: x -> ax x + bx,
+    // y -> ay y + by, and their opacity.
+    float ax = 1, ay = 1, bx = 0, by = 0, alpha = 1;
+    Rect map(Rect r) const { return {ax * r.x + bx, ay * r.y + by, ax * r.w, ay * r.h}; }
   };
   void addWorld(const World& world, DrawList& out);
   void addUi(const World& world, GameObject& obj, Inherited inh, DrawList& out);

@@ -440,14 +440,14 @@ void World::frame(float realDt) {
   if (dt_ > 0) contacts_.step();
   runCalls();
   runUpdates();
-  advanceAnimations();
+  advanceAnimations(realDt);
   advanceAudio(realDt);
   endOfFrame();
 }
 
-void World::advanceAnimations() {
+void World::advanceAnimations(float realDt) {
   for (auto* p : players_)
-    if (p->enabled() && !p->removed() && p->object().activeInHierarchy()) p->advance(dt_);
+    if (p->enabled() && !p->removed() && p->object().activeInHierarchy()) p->advance(p->unscaled ? realDt : dt_);
 }
 
 void World::advanceAudio(float realDt) {

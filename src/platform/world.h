@@ -147,7 +147,7 @@ class World {
   // Logs and remembers a load of a scene that does not exist; true when refused.
   bool refuseUnknown(const std::string& name, const std::optional<std::string>& path);
   void advanceAudio(float realDt);
-  void advanceAnimations();
+  void advanceAnimations(float realDt);
   GameObject* adopt(std::unique_ptr<GameObject> obj);
   void collectSubtree(GameObject& obj, std::vector<GameObject*>& out);
 

@@ -156,6 +156,93 @@ TEST_F(DrawListTest, AnAnimationsPoseMovesScalesTintsAndFlipsWhatIsDrawn) {
   EXPECT_FLOAT_EQ(r.w, 500);
 }
 
+// The generic motions: a state eases a sprite back from the player's `from`
+// offset, a lifted one casts a shadow under itself, and a UI element whose
+// player carries its children takes them along (pressed where drawn).
+TEST_F(DrawListTest, FromLiftAndCarriedChildrenMoveWhatIsDrawnAndPressed) {
+  gf::AnimState back;
+  back.from.keys = {{0, {1}}, {1, {0}}};
+  back.lift.keys = {{0, {1}}, {1, {0}}};
+  back.loop = false;
+  animate("Walker", back);
+  tw.comp<gf::AnimationPlayer>("Walker").from = {2, 1, 0};
+  tw.comp<gf::AnimationPlayer>("Walker").time = 0.25f;
+  const gf::DrawList& l = list();
+  const auto at = std::find_if(l.items.begin(), l.items.end(), [](const DrawItem& it) { return it.object->name() == "Walker"; });
+  ASSERT_NE(at, l.items.end());
+  ASSERT_NE(at + 1, l.items.end());
+  const DrawItem &shadow = *at, &w = *(at + 1);
+  EXPECT_FLOAT_EQ(w.x, 640 + (3 + 1.5f) * kUnit);  // three quarters of the way back from 2, 1
+  EXPECT_FLOAT_EQ(w.y, 360 - (-2 + 0.75f) * kUnit);
+  EXPECT_EQ(shadow.image, w.image);
+  EXPECT_GT(shadow.x, w.x);  // below and to the right, dark and see-through
+  EXPECT_GT(shadow.y, w.y);
+  EXPECT_EQ(shadow.color.r, 0);
+  EXPECT_GT(shadow.color.a, 0.05f);
+  EXPECT_LT(shadow.color.a, 0.5f);
+  EXPECT_FLOAT_EQ(l.poseOf(tw.obj("Walker"))->offsetX, 1.5f);  // pressed where it is drawn
+  tw.comp<gf::AnimationPlayer>("Walker").time = 2;
+  EXPECT_FLOAT_EQ(item("Walker").x, 640 + 3 * kUnit);  // home, set down: no shadow
+
+  // Panel (40, 500, 400 x 200) at half size about its centre (240, 600), 10 px
+  // right, its children with it; without `carries` they stay put.
+  tw.w().add<gf::AnimationPlayer>(tw.obj("Panel"));
+  gf::AnimState pop;
+  pop.scale.keys = {{0, {0.5f, 0.5f}}};
+  pop.offset.keys = {{0, {10, 0}}};
+  pop.alpha.keys = {{0, {0.5f}}};
+  animate("Panel", pop);
+  const gf::Rect alone = list().elementOf(tw.obj("Caption"))->rect;
+  EXPECT_FLOAT_EQ(alone.x, 60);
+  EXPECT_FLOAT_EQ(alone.w, 360);
+  tw.comp<gf::AnimationPlayer>("Panel").carries = true;
+  const gf::DrawList& cl = list();
+  const gf::Rect caption = cl.elementOf(tw.obj("Caption"))->rect;
+  EXPECT_FLOAT_EQ(caption.x, 240 + (60 - 240) * 0.5f + 10);
+  EXPECT_FLOAT_EQ(caption.y, 600 + (520 - 600) * 0.5f);
+  EXPECT_FLOAT_EQ(caption.w, 180);
+  const DrawItem& text = item(cl, "Caption");
+  EXPECT_FLOAT_EQ(text.fontSize, 15);
+  EXPECT_NEAR(text.color.a, 0.5f, 1e-6);
+  EXPECT_EQ(tw.w().uiAt(60, 510), nullptr);  // the panel, drawn at half size, blocks only there
+  EXPECT_EQ(tw.w().uiAt(250, 600), &tw.obj("Panel"));
+}
+
+TEST(AnimationPlayer, ReplayRestartsReplayOnShowStartsOverAndUnscaledRunsWhileTimeStandsStill) {
+  gftest::TestWorld tw{"drawlist_scene"};
+  tw.frames();
+  gf::AnimationPlayer& p = tw.comp<gf::AnimationPlayer>("Walker");
+  auto set = std::make_shared<gf::AnimSet>();
+  for (const char* n : {"A", "B"}) {
+    gf::AnimState s;
+    s.name = n;
+    s.alpha.keys = {{0, {0}}, {1, {1}}};
+    set->states.emplace(n, s);
+  }
+  p.set = set;
+  p.play("A");
+  tw.frames(6);
+  p.play("A");
+  EXPECT_NEAR(p.time, 0.1f, 1e-4);  // play leaves it playing
+  p.replay("A");
+  EXPECT_EQ(p.time, 0);
+  p.replay("Nope");  // unknown: logged, nothing changes
+  EXPECT_EQ(p.state, "A");
+
+  tw.frames(6);
+  p.replayOnShow = true;
+  tw.obj("Walker").setActive(false);
+  tw.obj("Walker").setActive(true);
+  EXPECT_EQ(p.time, 0);
+
+  tw.w().setTimeScale(0);
+  tw.frames(6);
+  EXPECT_EQ(p.time, 0);  // scaled time stands still
+  p.unscaled = true;
+  tw.frames(6);
+  EXPECT_NEAR(p.time, 0.1f, 1e-4);
+}
+
 TEST_F(DrawListTest, ButtonsShowPressedAndDisabledLooks) {
   EXPECT_EQ(item("Plank").look, Look::Normal);
   EXPECT_EQ(item("Panel").look, Look::None);

@@ -281,7 +281,7 @@ TEST_F(FrontendDrawing, ScreenshotWritesThePictureTheWindowShows) {
   const std::string path = (dir / "shot.png").string();
   const gf::ScreenshotFn shot = gf::screenshotter();
   ASSERT_TRUE(shot);
-  ASSERT_EQ(shot(tw.w(), path), "");
+  ASSERT_EQ(shot(tw.w(), path, 1280, 720), "");
   Picture file(cairo_image_surface_create_from_png(path.c_str()));
   ASSERT_EQ(cairo_surface_status(file.surface()), CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(file.width(), 1280);
@@ -292,7 +292,18 @@ TEST_F(FrontendDrawing, ScreenshotWritesThePictureTheWindowShows) {
     for (int x = 0; x < 1280; x += 3) differ += near(file.at(x, y), window->at(x, y), 0) ? 0 : 1;
   EXPECT_EQ(differ, 0);
 
-  EXPECT_NE(shot(tw.w(), (dir / "no such folder" / "x.png").string()), "");
+  // At a phone's size, held sideways: what a window of that size shows.
+  ASSERT_EQ(shot(tw.w(), path, 844, 390), "");
+  Picture phone(cairo_image_surface_create_from_png(path.c_str()));
+  ASSERT_EQ(phone.width(), 844);
+  ASSERT_EQ(phone.height(), 390);
+  const auto phoneWindow = draw(844, 390);
+  differ = 0;
+  for (int y = 0; y < 390; y += 2)
+    for (int x = 0; x < 844; x += 2) differ += near(phone.at(x, y), phoneWindow->at(x, y), 0) ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+
+  EXPECT_NE(shot(tw.w(), (dir / "no such folder" / "x.png").string(), 1280, 720), "");
   std::filesystem::remove_all(dir);
 }
 

@@ -46,6 +46,7 @@ expect field name:Counter Probe.pings == 2
 drag world:-2,0 to name:Spot frames 5
 expect x name:Crate ~= 2
 expect y path:Crate ~= 1
+expect x newest:Spot ~= -3
 expect tag tag:crate == crate
 expect active name:Spot == true
 expect frame >= 8
@@ -124,6 +125,9 @@ TEST(Runner, BadScriptsExitTwoNamingTheLine) {
                         Case{"until frame > 5 within inf\n", "script:1: usage: until QUERY OP VALUE [within S]"},
                         Case{"seed 3e1\n", "script:1: usage: seed N (N a whole number from 0 to 4294967295)"},
                         Case{"seed 4294967296\n", "script:1: usage: seed N"},
+                        Case{"screenshot a.png 844\n", "script:1: usage: screenshot FILE.png [W H]"},
+                        Case{"screenshot a.png 8 390\n", "script:1: usage: screenshot FILE.png [W H] (W from 16"},
+                        Case{"screenshot a.png 844 5000\n", "script:1: usage: screenshot FILE.png [W H]"},
                         Case{"press world:nan,nan\n", "script:1: usage: press SELECTOR"},
                         Case{"press world:1e7,0\n", "script:1: usage: press SELECTOR"},
                         Case{"move world:1,2,3\n", "script:1: usage: move SELECTOR"},

@@ -55,6 +55,11 @@ TEST(SynthAssets, GameClipsExistWithTheirRoles) {
       {"click", false, 0.03, 0.15},     {"clean", false, 0.5, 1.5},       {"victory", false, 1.5, 3.5},
       {"defeat", false, 1.0, 3.0},      {"ambience", true, 6.0, 10.0},    {"menu_music", true, 12.0, 20.0},
       {"level_music", true, 12.0, 20.0},
+      // What answers a player's touch is short, so that it never trails behind the next one.
+      {"pick_up", false, 0.1, 0.4},     {"drop", false, 0.1, 0.4},        {"bad_drop", false, 0.2, 0.5},
+      {"marker", false, 0.05, 0.2},     {"door", false, 0.2, 0.6},        {"goblin_pick", false, 0.1, 0.4},
+      {"play", false, 0.3, 0.8},        {"helmet_1", false, 0.3, 0.8},    {"helmet_2", false, 0.3, 0.8},
+      {"helmet_3", false, 0.3, 0.8},
   };
   for (const auto& c : clips) {
     SCOPED_TRACE(c.name);
@@ -94,6 +99,33 @@ TEST(SynthAssets, EveryRecipeRendersAudibleUnclippedAndSeamless) {
     }
   }
   EXPECT_GT(found, 0) << "no recipes in " << soundsDir();
+}
+
+// The loudest 50 ms of a clip, the part an ear judges a short sound by.
+double loudestMoment(const std::vector<float>& s, int rate) {
+  const std::size_t window = at(0.05, rate), hop = window / 10;
+  double loudest = 0;
+  for (std::size_t i = 0; i + window <= s.size(); i += hop) loudest = std::max(loudest, rms(s, i, i + window));
+  return loudest;
+}
+
+TEST(SynthAssets, SoundsOfPlayerActionsAreMixedBelowTheFanfares) {
+  // They come many times a level, a marker several times a second: none may
+  // stand out over the menu's click, and the win and the loss stay the loudest.
+  const auto loudness = [](const char* name) {
+    const auto recipe = gf::loadClipRecipe((soundsDir() / (std::string(name) + ".json")).string());
+    return loudestMoment(gf::renderClip(recipe, kRate).samples, kRate);
+  };
+  const double click = loudness("click");
+  const double fanfare = std::min(loudness("victory"), loudness("defeat"));
+  for (const char* name : {"pick_up", "drop", "bad_drop", "marker", "door", "goblin_pick", "play", "clean", "helmet_1",
+                           "helmet_2", "helmet_3"}) {
+    SCOPED_TRACE(name);
+    const double l = loudness(name);
+    EXPECT_GT(l, 0.05);
+    EXPECT_LE(l, 1.5 * click);
+    EXPECT_LT(l, fanfare);
+  }
 }
 
 TEST(SynthRender, SameRecipeRendersTheSameSamplesAndTheSeedMatters) {

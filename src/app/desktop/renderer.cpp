@@ -7,6 +7,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -95,14 +96,25 @@ RsvgHandle* ImageCache::handle(const std::string& relPath, std::string& error) {
   return h;
 }
 
+std::string ImageCache::keyOf(std::string_view relPath, int w, int h, const Look& look) {
+  const std::uint8_t r = byte(look.tint.r), g = byte(look.tint.g), b = byte(look.tint.b);
+  std::string k(relPath);
+  k += '|';
+  k += std::to_string(std::clamp(w, 1, kMaxSide)) + 'x' + std::to_string(std::clamp(h, 1, kMaxSide)) + '|' +
+       std::to_string((r << 16) | (g << 8) | b) + (look.grey ? "g" : "");
+  return k;
+}
+
+bool ImageCache::has(std::string_view relPath, int w, int h, const Look& look) const {
+  const std::string k = keyOf(relPath, w, h, look);
+  return entries_.count(k) || undrawable_.count(k) || failures_.count(std::string(relPath));
+}
+
 cairo_surface_t* ImageCache::get(std::string_view relPath, int w, int h, const Look& look, std::string& error) {
+  const std::string key = keyOf(relPath, w, h, look);
   w = std::clamp(w, 1, kMaxSide);
   h = std::clamp(h, 1, kMaxSide);
   const std::uint8_t r = byte(look.tint.r), g = byte(look.tint.g), b = byte(look.tint.b);
-  std::string key(relPath);
-  key += '|';
-  key += std::to_string(w) + 'x' + std::to_string(h) + '|' + std::to_string((r << 16) | (g << 8) | b) +
-         (look.grey ? "g" : "");
   if (auto it = entries_.find(key); it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
     return it->second.surface;
@@ -120,6 +132,7 @@ cairo_surface_t* ImageCache::get(std::string_view relPath, int w, int h, const L
   const bool ok = rsvg_handle_render_document(hd, cr, &viewport, &err);
   cairo_destroy(cr);
   if (!ok) {
+    undrawable_.insert(key);
     error = err ? err->message : "cannot be drawn";
     if (err) g_error_free(err);
     cairo_surface_destroy(s);
@@ -192,10 +205,19 @@ void Renderer::draw(World& world, cairo_surface_t* target) {
   draw(world.drawList(), target, [&](const std::string& line) { world.logOnce(line); });
 }
 
-void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& say) {
+namespace {
+void clipTo(cairo_t* cr, const PixelRect* clip) {
+  if (!clip) return;
+  cairo_rectangle(cr, clip->x, clip->y, clip->w, clip->h);
+  cairo_clip(cr);
+}
+}  // namespace
+
+void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& say, const PixelRect* clip) {
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   box_ = Letterbox::fit(w, h);
   cr_ = cairo_create(target);
+  clipTo(cr_, clip);
   cairo_set_source_rgb(cr_, 0, 0, 0);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr_);
@@ -223,11 +245,9 @@ void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& sa
       drawText(list, it);
       continue;
     }
+    if (!shows(it, clipX0, clipY0, clipX1, clipY1)) continue;
     const float cx = box_.toPixelX(it.x), cy = box_.toPixelY(it.y);
     const float pw = it.w * box_.scale, ph = it.h * box_.scale;
-    const float reach = std::hypot(pw, ph) / 2;  // covers any rotation
-    if (cx + reach < clipX0 || cx - reach > clipX1 || cy + reach < clipY0 || cy - reach > clipY1) continue;
-    if (it.color.a <= kFaintest || pw < kSmallest || ph < kSmallest) continue;
     if (it.kind == DrawItem::Kind::Image) drawImage(it, cx, cy, pw, ph, say);
     else drawShape(it, cx, cy, pw, ph);
   }
@@ -237,7 +257,39 @@ void Renderer::draw(const DrawList& list, cairo_surface_t* target, const Say& sa
   cairo_surface_flush(target);
 }
 
-void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target) {
+bool Renderer::shows(const DrawItem& it, double x0, double y0, double x1, double y1) const {
+  const float cx = box_.toPixelX(it.x), cy = box_.toPixelY(it.y);
+  const float pw = it.w * box_.scale, ph = it.h * box_.scale;
+  const float reach = std::hypot(pw, ph) / 2;  // covers any rotation
+  if (cx + reach < x0 || cx - reach > x1 || cy + reach < y0 || cy - reach > y1) return false;
+  return it.color.a > kFaintest && pw >= kSmallest && ph >= kSmallest;
+}
+
+Renderer::ImageRequest Renderer::requestOf(const DrawItem& it) const {
+  return {std::max(1, static_cast<int>(std::lround(it.baseW * box_.scale))),
+          std::max(1, static_cast<int>(std::lround(it.baseH * box_.scale))), {it.color, it.grey}};
+}
+
+bool Renderer::warm(const DrawList& list, int w, int h, double seconds) {
+  box_ = Letterbox::fit(w, h);
+  const auto start = std::chrono::steady_clock::now();
+  bool drew = false;
+  std::string error;
+  for (const DrawItem& it : list.items) {
+    if (it.kind != DrawItem::Kind::Image || !shows(it, 0, 0, w, h)) continue;
+    const ImageRequest q = requestOf(it);
+    if (images_.has(it.image, q.w, q.h, q.look)) continue;
+    // One picture at least each time, so that any budget gets there.
+    if (drew && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+      return false;
+    // What cannot be drawn is said when the picture is drawn.
+    images_.get(it.image, q.w, q.h, q.look, error);
+    drew = true;
+  }
+  return true;
+}
+
+void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target, const PixelRect* clip) {
   if (notices.empty() || !font_) return;
   // A notice's clauses ("...; playing on with ...") go on lines of their own.
   std::vector<std::string> lines;
@@ -251,6 +303,7 @@ void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surfac
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   box_ = Letterbox::fit(w, h);
   cairo_t* cr = cairo_create(target);
+  clipTo(cr, clip);
   cairo_translate(cr, box_.left, box_.top);
   cairo_scale(cr, box_.scale, box_.scale);
   const double lineH = kSize * 1.4;
@@ -298,10 +351,9 @@ void Renderer::drawShape(const DrawItem& it, float cx, float cy, float w, float 
 }
 
 void Renderer::drawImage(const DrawItem& it, float cx, float cy, float w, float h, const Say& say) {
-  const int iw = std::max(1, static_cast<int>(std::lround(it.baseW * box_.scale)));
-  const int ih = std::max(1, static_cast<int>(std::lround(it.baseH * box_.scale)));
+  const ImageRequest q = requestOf(it);
   std::string error;
-  cairo_surface_t* img = images_.get(it.image, iw, ih, {it.color, it.grey}, error);
+  cairo_surface_t* img = images_.get(it.image, q.w, q.h, q.look, error);
   if (!img) {
     say("cannot draw image '" + std::string(it.image) + "': " + error);
     return;

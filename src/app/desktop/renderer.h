@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/view.h"
@@ -40,6 +41,8 @@ class ImageCache {
   // be read or drawn (`error` then says why). Owned by the cache; valid until
   // the next call.
   cairo_surface_t* get(std::string_view relPath, int w, int h, const Look& look, std::string& error);
+  // Whether `get` would answer at once: drawn already, or known not to draw.
+  bool has(std::string_view relPath, int w, int h, const Look& look) const;
   std::size_t bytes() const { return bytes_; }
   std::size_t entries() const { return entries_.size(); }
   const std::string& assetsDir() const { return dir_; }
@@ -50,15 +53,22 @@ class ImageCache {
     std::size_t bytes = 0;
     std::list<std::string>::iterator lru;
   };
+  static std::string keyOf(std::string_view relPath, int w, int h, const Look& look);
   RsvgHandle* handle(const std::string& relPath, std::string& error);
   void evict();
 
   std::string dir_;
   std::size_t budget_, bytes_ = 0;
   std::unordered_map<std::string, RsvgHandle*> handles_;  // null: could not be read
-  std::unordered_map<std::string, std::string> failures_;
+  std::unordered_map<std::string, std::string> failures_;  // files that cannot be read
+  std::unordered_set<std::string> undrawable_;               // keys whose drawing failed
   std::unordered_map<std::string, Entry> entries_;
   std::list<std::string> lru_;  // most recent first
+};
+
+// A rectangle of whole pixels of a picture.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
 };
 
 // Draws a draw list, letterboxed into a picture of any size: the world through
@@ -74,19 +84,31 @@ class Renderer {
   // Hears of art or a font that cannot be drawn, each time it is met: give it
   // a log that says each line once.
   using Say = std::function<void(const std::string&)>;
-  // Covers the whole ARGB32 image surface.
-  void draw(const DrawList& list, cairo_surface_t* target, const Say& say);
+  // Covers the whole ARGB32 image surface, or only `clip` of it, where the
+  // pixels come out as a whole picture would have them.
+  void draw(const DrawList& list, cairo_surface_t* target, const Say& say, const PixelRect* clip = nullptr);
   // The world's draw list, its problems in the world's log.
   void draw(World& world, cairo_surface_t* target);
   // A strip across the top of the canvas, over the picture, with the notices
   // (the progress that will not be kept), a line for each of their clauses,
   // a line too long made smaller until it fits.
-  void drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target);
-  // Draws a 1280 x 720 picture to a PNG; returns an empty string or what went wrong.
+  void drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target, const PixelRect* clip = nullptr);
+  // Draws into the cache the art a w x h picture of `list` needs and lacks,
+  // for at most about `seconds`; true once none is missing. A window warms a
+  // new scene's art this way over several frames instead of stalling one.
+  bool warm(const DrawList& list, int w, int h, double seconds);
+  // Draws a w x h picture to a PNG; returns an empty string or what went wrong.
   std::string screenshot(World& world, const std::string& path, int w = 1280, int h = 720);
   ImageCache& images() { return images_; }
 
  private:
+  struct ImageRequest {
+    int w, h;  // the pixels the art is drawn at
+    ImageCache::Look look;
+  };
+  ImageRequest requestOf(const DrawItem& it) const;
+  // Whether an item can show anything inside x0..x1, y0..y1 (pixels).
+  bool shows(const DrawItem& it, double x0, double y0, double x1, double y1) const;
   void drawImage(const DrawItem& it, float cx, float cy, float w, float h, const Say& say);
   void drawShape(const DrawItem& it, float cx, float cy, float w, float h);
   void drawText(const DrawList& list, const DrawItem& it);
