@@ -6,8 +6,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 15
+FRAMES ?= 1000000
+SEED ?=
 
-.PHONY: play test build deps asan bench fuzz clean
+.PHONY: play test build deps asan soak bench fuzz clean
 
 deps:
 	@tools/install-deps
@@ -29,6 +31,16 @@ asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DGF_SANITIZE=ON -DGF_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The soak of tests/soak/ under the sanitizers: a random player over every
+# scene for FRAMES frames, the game's rules checked after each one, from SEED
+# (a fresh one when empty; the first line says which). A failure or a crash
+# says how to replay it and leaves its script in $(BUILD)-asan/soak/.
+soak: deps
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DGF_SANITIZE=ON -DGF_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-asan -j $(JOBS) --target gf_soak
+	ASAN_OPTIONS=detect_leaks=1 $(BUILD)-asan/tests/soak/gf_soak --frames $(FRAMES) $(if $(SEED),--seed $(SEED)) \
+	    --out $(BUILD)-asan/soak
 
 # All benchmarks, then our contact step beside Box2D's with the budgets.
 # tools/bench-report also writes docs/performance.md from such a run.

@@ -70,7 +70,7 @@ const std::map<std::string, int>& queryArity() {
       {"scene", 0},  {"loading", 0},   {"timescale", 0}, {"frame", 0},       {"static", 1},
       {"store", 1},  {"count", 1},     {"tag", 1},       {"active", 1},      {"self-active", 1},
       {"x", 1},      {"y", 1},         {"text", 1},      {"color", 1},       {"anim", 1},
-      {"audio", 1},  {"children", 1},  {"enabled", 2},   {"field", 2}};
+      {"audio", 1},  {"children", 1},  {"screen", 1},    {"enabled", 2},   {"field", 2}};
   return q;
 }
 
@@ -188,6 +188,7 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
            "move SELECTOR [frames N]" + frameRange);
       if (w.size() == 2) line.count = 1;
     } else if (cmd == "release") need(w.size() == 1, "release");
+    else if (cmd == "key") need(w.size() == 1, "key");
     else if (cmd == "drag") {
       line.count = 10;
       need((w.size() == 4 || (w.size() == 6 && is(w[4], "frames") && count(5, 1))) && point(1) && is(w[2], "to") &&
@@ -221,8 +222,8 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
       line.count = *seed;
     } else
       throw ScriptError(where + ": unknown command '" + cmd +
-                        "' (load, start, frames, seconds, click, press, move, release, drag, expect, until, dump, "
-                        "screenshot, seed)");
+                        "' (load, start, frames, seconds, click, press, move, release, key, drag, expect, until, "
+                        "dump, screenshot, seed)");
     out.push_back(std::move(line));
   }
   return out;
@@ -336,28 +337,31 @@ GameObject* select(World& w, const ScriptWord& sel) {
   return nullptr;
 }
 
-class Run {
+}  // namespace
+
+class ScriptRun::Impl {
  public:
-  Run(const RunnerOptions& o, std::ostream& out, std::ostream& err, const ScreenshotFn& shot, std::string file)
+  Impl(const RunnerOptions& o, std::ostream& out, std::ostream& err, const ScreenshotFn& shot, std::string file)
       : opts_(o), out_(out), err_(err), shot_(shot), file_(std::move(file)) {}
 
-  int execute(const std::vector<ScriptLine>& lines) {
-    // A script that begins with `load` starts from that scene alone, as
-    // --scene would: the first scene's persistent objects are not there.
+  // A script that begins with `load` starts from that scene alone, as
+  // --scene would: the first scene's persistent objects are not there.
+  void begin(bool startEmpty) {
     GameOptions game = opts_.game;
-    game.startEmpty = !game.scene && !lines.empty() && lines.front().words.front().text == "load";
+    game.startEmpty = !game.scene && startEmpty;
     game_ = std::make_unique<Game>(game, progressFileIn(opts_.saveDir));
     for (const std::string& w : game_->notices()) err_ << "goblin-floor: " << w << "\n";
-    for (const auto& l : lines) {
-      line_ = &l;
-      command(l);
-      // The program ends here, as it would for the player.
-      if (world().quitRequested()) {
-        out_ << where() << ": the game quit; the lines after it do not run\n";
-        break;
-      }
-    }
+  }
+
+  void run(const ScriptLine& l) {
+    line_ = &l;
+    command(l);
+    // The program ends here, as it would for the player.
+    if (world().quitRequested()) out_ << where() << ": the game quit; the lines after it do not run\n";
     line_ = nullptr;
+  }
+
+  int finish() {
     frames(static_cast<std::uint64_t>(opts_.frames));
     if (opts_.dump) writeDump(*opts_.dump);
     if (opts_.screenshot) screenshot(*opts_.screenshot, 1280, 720);
@@ -365,8 +369,10 @@ class Run {
     return failed_ ? 1 : 0;
   }
 
- private:
   Game& game() { return *game_; }
+  int failed() const { return failed_; }
+
+ private:
   World& world() { return *game_->world; }
   float frameTime() const { return 1.0f / static_cast<float>(opts_.fps); }
   std::string where() const { return line_ ? file_ + ":" + std::to_string(line_->line) : file_; }
@@ -413,6 +419,9 @@ class Run {
       else if (cmd == "release") {
         const Vec3 p = world().input().screen();
         world().input().pointerUp(p.x, p.y);
+        frames(1);
+      } else if (cmd == "key") {
+        world().input().keyDown();
         frames(1);
       } else if (cmd == "drag") {
         const Vec3 p = pointOf(w[1]);
@@ -499,6 +508,10 @@ class Run {
     if (q == "x") return formatNumber(o->position().x);
     if (q == "y") return formatNumber(o->position().y);
     if (q == "children") return std::to_string(o->children().size());
+    if (q == "screen") {
+      const Vec3 p = wd.screenPositionOf(*o);
+      return formatNumber(p.x) + "," + formatNumber(p.y);
+    }
     if (q == "text") {
       auto* t = o->get<Text>();
       return t ? t->text : "(no text)";
@@ -622,17 +635,27 @@ class Run {
     if (!e.empty()) throw std::runtime_error(e);
   }
 
-  const RunnerOptions& opts_;
+  const RunnerOptions opts_;
   std::ostream& out_;
   std::ostream& err_;
-  const ScreenshotFn& shot_;
+  const ScreenshotFn shot_;
   std::string file_;
   std::unique_ptr<Game> game_;
   const ScriptLine* line_ = nullptr;
   int passed_ = 0, failed_ = 0;
 };
 
-}  // namespace
+ScriptRun::ScriptRun(const RunnerOptions& opts, std::ostream& out, std::ostream& err, const ScreenshotFn& shot,
+                     std::string file, bool startEmpty)
+    : impl_(std::make_unique<Impl>(opts, out, err, shot, std::move(file))) {
+  impl_->begin(startEmpty);
+}
+ScriptRun::~ScriptRun() = default;
+void ScriptRun::run(const ScriptLine& line) { impl_->run(line); }
+bool ScriptRun::quit() { return impl_->game().world->quitRequested(); }
+int ScriptRun::failed() const { return impl_->failed(); }
+Game& ScriptRun::game() { return impl_->game(); }
+int ScriptRun::finish() { return impl_->finish(); }
 
 std::string dumpState(World& world) {
   json d;
@@ -724,8 +747,12 @@ int runHeadless(const RunnerOptions& opts, std::ostream& out, std::ostream& err,
   }
   try {
     const auto lines = parseScript(text, file);
-    Run run(opts, out, err, shot, file);
-    return run.execute(lines);
+    ScriptRun run(opts, out, err, shot, file, !lines.empty() && lines.front().words.front().text == "load");
+    for (const auto& l : lines) {
+      run.run(l);
+      if (run.quit()) break;
+    }
+    return run.finish();
   } catch (const ScriptError& e) {
     err << e.what() << "\n";
   } catch (const SceneError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -62,6 +63,31 @@ struct RunnerOptions {
 // Draws the current frame to a PNG of w x h pixels (the canvas letterboxed into
 // it, as a window of that size shows it); returns an empty string or what went wrong.
 using ScreenshotFn = std::function<std::string(World&, const std::string& path, int w, int h)>;
+
+// A game played one checked line at a time, as `--script` plays a file: the
+// runner, and the soak, which makes up its lines as it goes and writes them
+// down so that a failure replays as a script.
+class ScriptRun {
+ public:
+  // `startEmpty`: open no first scene (the script begins with `load`).
+  ScriptRun(const RunnerOptions& opts, std::ostream& out, std::ostream& err, const ScreenshotFn& shot,
+            std::string file, bool startEmpty);
+  ~ScriptRun();
+  // Throws ScriptError and SceneError as the runner's exit status 2.
+  void run(const ScriptLine& line);
+  // The game asked to quit: the lines after this one do not run.
+  bool quit();
+  // Expectations and commands that failed so far.
+  int failed() const;
+  Game& game();
+  // The frames of --frames, the dump and screenshot asked for, the summary
+  // line; returns the exit status.
+  int finish();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Runs a script headless; returns the exit status (0 passed, 1 an expectation
 // failed, 2 bad script, scene or command line).

@@ -69,6 +69,10 @@ void CreadorRuta::onContactBegin(const gf::Contact& c) {
 
   const bool routePoint = t == game::kTutorialPoint || t == game::kTutorialRoutePoint || t == game::kNextToTable;
   if (!routePoint || !movValido || !proximidadValida) return;
+  // The "pg0" point the route stands on is no step. A marker a goblin has
+  // walked is retagged "pg0" and keeps the tutorials' collider: under the
+  // cursor it would take a marker, the clone another, and so on without end.
+  if (t == game::kTutorialPoint && p == pViejo) return;
   if (!tagActual.empty()) placeMarker(tagActual, c.other);
   pViejo = p;
   log("pViejo " + positionText(p));

@@ -6,7 +6,8 @@
 // The tutorials' route cursor, for Hink, Grold and Hagob. Touching a goblin
 // starts its route at the next "pgR" point; a "pg0", "pgR" or "pgMesa" point
 // then takes a marker while the pointer moves straight and the last "pg0"
-// point measured lies within 1.1 of the last accepted one.
+// point measured lies within 1.1 of the last accepted one; a "pg0" point
+// takes none where the route stands already.
 class CreadorRuta : public routes::RouteCursor {
  public:
   static void bind(gf::ClassBinder<CreadorRuta>& b);

@@ -17,6 +17,7 @@
 #include "app/desktop/picture.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/renderer.h"
+#include "app/desktop/x_errors.h"
 #include "app/frontend.h"
 #include "app/game.h"
 #include "app/view.h"
@@ -96,7 +97,15 @@ int play(const CommandLine& cl) {
     game->log.write("window: " + std::to_string(window.frames()) + " frames, " + std::to_string(window.pictures()) +
                     " pictures drawn in " + std::to_string(seconds) + " s");
   }
-  return status;  // the Game's destructor commits the progress store
+  // The Game's destructor commits the progress store, after the window goes.
+  if (const auto& x = desktop::firstXError()) {
+    if (!x->windowGone) {
+      std::cerr << "goblin-floor: the display failed (" << x->text << "); the game ends\n";
+      return 1;
+    }
+    std::cerr << "goblin-floor: the window was destroyed from outside (" << x->text << "); the game ends\n";
+  }
+  return status;
 }
 
 }  // namespace
@@ -206,6 +215,7 @@ DesktopWindow::~DesktopWindow() {
   audio_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
+  settleXErrors();
   SDL_Quit();
 }
 
@@ -227,6 +237,7 @@ std::string DesktopWindow::open(bool fullscreen) {
                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, 320, 180);
+  noteXErrors(window_, [this] { game_.store.save(); });
   // The picture is drawn in software whatever shows it: the window's own
   // surface takes just the pixels that changed, with no GPU driver to load
   // (a GL renderer in software would copy the whole picture twice more every
@@ -277,7 +288,7 @@ bool DesktopWindow::frame() {
       pointer_->handle(e, view, world.input());
     }
   }
-  if (!running) return false;
+  if (!running || firstXError()) return false;
   const Uint64 now = SDL_GetPerformanceCounter();
   const float dt = static_cast<float>(std::min(kMaxFrameTime, static_cast<double>(now - last_) / freq_));
   last_ = now;
