@@ -129,6 +129,10 @@ void ContactSystem::step() {
   readChanges();
   updateGrid();
   findNewCandidates();
+  // Runs are first made in the order pairs are found, and move when they
+  // fill; the tests walk them in slot order, which in a large scene is only
+  // read at the speed of memory when they lie in that order too.
+  if (8 * runsMoved_ > runs_.size()) compactLinks();
   testCandidates();
   deliverEvents();
 }
@@ -432,6 +436,7 @@ void ContactSystem::makeRoom(std::uint32_t slot) {
   roomInUse_ += room - r.room;
   r.at = static_cast<std::uint32_t>(at);
   r.room = room;
+  ++runsMoved_;
 }
 
 void ContactSystem::compactLinks() {
@@ -443,6 +448,7 @@ void ContactSystem::compactLinks() {
     r.at = static_cast<std::uint32_t>(at);
   }
   links_.swap(linksSpare_);
+  runsMoved_ = 0;
 }
 
 ContactSystem::Link& ContactSystem::mirrorOf(std::uint32_t partner, std::uint32_t slot) {

@@ -258,6 +258,7 @@ class ContactSystem {
   // of what is in use.
   std::vector<Link> links_, linksSpare_;
   std::size_t roomInUse_ = 0;
+  std::size_t runsMoved_ = 0;  // made or moved to the end since the array was packed
   std::size_t contacts_ = 0;
   std::uint32_t look_ = 0;  // numbers the looks, for mark_
 
