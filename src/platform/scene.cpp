@@ -193,7 +193,6 @@ struct SceneBuild::Node {
   Vec3 pos;
   float rot = 0;
   std::vector<CompSpec> comps;
-  std::string file;
 };
 
 struct SceneBuild::Expander {
@@ -292,22 +291,45 @@ struct SceneBuild::Expander {
     return d;
   }
 
+  // The keys an object may have, each found in one pass over its members.
+  struct ObjectKeys {
+    const json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr, *rotation = nullptr,
+               *persistent = nullptr, *use = nullptr, *components = nullptr, *set = nullptr, *children = nullptr;
+  };
+
+  ObjectKeys keysOf(const json& o, int parent, const std::string& file) {
+    ObjectKeys k;
+    for (const auto& [key, v] : o.items()) {
+      const json** slot = key == "name"         ? &k.name
+                          : key == "tag"        ? &k.tag
+                          : key == "active"     ? &k.active
+                          : key == "position"   ? &k.position
+                          : key == "rotation"   ? &k.rotation
+                          : key == "persistent" ? &k.persistent
+                          : key == "use"        ? &k.use
+                          : key == "components" ? &k.components
+                          : key == "set"        ? &k.set
+                          : key == "children"   ? &k.children
+                                                : nullptr;
+      if (!slot)
+        fail(file, v, parent, key,
+             "unknown key (name, tag, active, position, rotation, persistent, use, components, set, children)");
+      *slot = &v;
+    }
+    return k;
+  }
+
   int expand(const json& o, int parent, int ctx, const std::string& file, bool proto, bool templateRoot) {
     if (!o.is_object()) fail(file, o, parent, "", "an object is written as { ... }");
-    static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "persistent",
-                                               "use", "components", "set", "children"};
-    for (const auto& [k, v] : o.items())
-      if (!keys.count(k))
-        fail(file, v, parent, k,
-             "unknown key (name, tag, active, position, rotation, persistent, use, components, set, children)");
+    const ObjectKeys k = keysOf(o, parent, file);
     int idx;
-    if (o.contains("use")) {
-      const Template& t = findTemplate(o["use"], file, parent);
-      const std::string tname = o["use"].get<std::string>();
+    if (k.use) {
+      const Template& t = findTemplate(*k.use, file, parent);
+      const std::string& tname = k.use->get_ref<const std::string&>();
       if (std::find(useStack.begin(), useStack.end(), tname) != useStack.end())
-        fail(file, o["use"], parent, "use", "template '" + tname + "' uses itself");
+        fail(file, *k.use, parent, "use", "template '" + tname + "' uses itself");
       if (useStack.size() >= static_cast<std::size_t>(kMaxTemplateDepth))
-        fail(file, o["use"], parent, "use",
+        fail(file, *k.use, parent, "use",
              "templates use templates more than " + std::to_string(kMaxTemplateDepth) + " deep");
       useStack.push_back(tname);
       idx = expand(*t.def, parent, -1, t.file, proto, true);
@@ -318,38 +340,39 @@ struct SceneBuild::Expander {
       idx = static_cast<int>(nodes.size());
       nodes.emplace_back();
       at(idx).parent = parent;
-      at(idx).file = file;
       at(idx).prototype = proto;
       if (parent >= 0) at(parent).children.push_back(idx);
     }
     if (templateRoot) ctx = idx;
-    Node& n = at(idx);
-    if (o.contains("name")) {
-      if (!o["name"].is_string()) fail(file, o["name"], idx, "name", "expected a string");
-      n.name = o["name"].get<std::string>();
+    if (k.name) {
+      if (!k.name->is_string()) fail(file, *k.name, idx, "name", "expected a string");
+      at(idx).name = k.name->get_ref<const std::string&>();
     }
-    if (o.contains("tag")) {
-      if (!o["tag"].is_string()) fail(file, o["tag"], idx, "tag", "expected a string");
-      at(idx).tag = o["tag"].get<std::string>();
+    if (k.tag) {
+      if (!k.tag->is_string()) fail(file, *k.tag, idx, "tag", "expected a string");
+      at(idx).tag = k.tag->get_ref<const std::string&>();
     }
-    for (const char* flag : {"active", "persistent"}) {
-      if (!o.contains(flag)) continue;
-      if (!o[flag].is_boolean()) fail(file, o[flag], idx, flag, "expected true or false");
-      (std::string(flag) == "active" ? at(idx).active : at(idx).persistent) = o[flag].get<bool>();
+    auto flag = [&](const json* v, const char* key, bool& to) {
+      if (!v) return;
+      if (!v->is_boolean()) fail(file, *v, idx, key, "expected true or false");
+      to = v->get<bool>();
+    };
+    flag(k.active, "active", at(idx).active);
+    flag(k.persistent, "persistent", at(idx).persistent);
+    if (k.position) at(idx).pos = toVec3(*k.position, file, idx, "position");
+    if (k.rotation) at(idx).rot = number(*k.rotation, file, idx, "rotation", "expected a number of degrees");
+    if (k.components) {
+      if (!k.components->is_array()) fail(file, *k.components, idx, "components", "expected a list");
+      for (const auto& c : *k.components) addComponent(idx, c, ctx, file);
     }
-    if (o.contains("position")) at(idx).pos = toVec3(o["position"], file, idx, "position");
-    if (o.contains("rotation")) at(idx).rot = number(o["rotation"], file, idx, "rotation", "expected a number of degrees");
-    if (o.contains("components")) {
-      if (!o["components"].is_array()) fail(file, o["components"], idx, "components", "expected a list");
-      for (const auto& c : o["components"]) addComponent(idx, c, ctx, file);
+    if (k.set) {
+      if (!k.set->is_object())
+        fail(file, *k.set, idx, "set", "expected an object of \"[Path:]Class[#id].field\": value");
+      for (const auto& [key, v] : k.set->items()) applySet(idx, key, v, file);
     }
-    if (o.contains("set")) {
-      if (!o["set"].is_object()) fail(file, o["set"], idx, "set", "expected an object of \"[Path:]Class[#id].field\": value");
-      for (const auto& [key, v] : o["set"].items()) applySet(idx, key, v, file);
-    }
-    if (o.contains("children")) {
-      if (!o["children"].is_array()) fail(file, o["children"], idx, "children", "expected a list");
-      for (const auto& c : o["children"]) expand(c, idx, ctx, file, proto, false);
+    if (k.children) {
+      if (!k.children->is_array()) fail(file, *k.children, idx, "children", "expected a list");
+      for (const auto& c : *k.children) expand(c, idx, ctx, file, proto, false);
     }
     return idx;
   }
@@ -387,11 +410,12 @@ struct SceneBuild::Expander {
   }
 
   void addComponent(int idx, const json& c, int ctx, const std::string& file) {
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+    const auto typed = c.find("type");  // end() for a value that is no object
+    if (typed == c.end() || !typed->is_string())
       fail(file, c, idx, "components", "each component is { \"type\": \"ClassName\", ... }");
-    const std::string type = c["type"].get<std::string>();
+    const std::string& type = typed->get_ref<const std::string&>();
     const ClassInfo* cls = Registry::instance().find(type);
-    if (!cls) fail(file, c["type"], idx, "components", "unknown behaviour or component '" + type + "'");
+    if (!cls) fail(file, *typed, idx, "components", "unknown behaviour or component '" + type + "'");
     CompSpec entry;
     entry.cls = cls;
     at(idx).comps.push_back(std::move(entry));
