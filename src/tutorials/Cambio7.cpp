@@ -4,11 +4,7 @@ void Cambio7::bind(gf::ClassBinder<Cambio7>& b) {
   bindTimer(b);
   GF_FIELD(b, Comiendo);
   GF_FIELD(b, SfxAmbientacion);
-  GF_FIELD(b, MesasSuciasPequeñas);
-  GF_FIELD(b, MesasSuciasPequeñas2);
-  GF_FIELD(b, MesasSuciasPequeñas3);
-  GF_FIELD(b, MesasSuciasMedianas);
-  GF_FIELD(b, MesasSuciasMedianas2);
+  bindDirtyTables(b);
   GF_FIELD(b, MusicaEta);
   GF_FIELD(b, Jiff7);
   GF_FIELD(b, Jiff4);
@@ -20,9 +16,7 @@ void Cambio7::effects() {
   Mozos.setActive(true);
   Comiendo.setActive(false);
   gf::stop(SfxAmbientacion);
-  for (const gf::ObjRef* dirty :
-       {&MesasSuciasPequeñas, &MesasSuciasPequeñas2, &MesasSuciasPequeñas3, &MesasSuciasMedianas, &MesasSuciasMedianas2})
-    dirty->setActive(true);
+  showDirtyTables();
   gf::play(MusicaEta);
   Jiff7.setActive(false);
 }
