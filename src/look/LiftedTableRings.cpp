@@ -22,6 +22,8 @@ void LiftedTableRings::onUpdate() {
     const TableLift* lift = t ? t.get()->get<TableLift>() : nullptr;
     return lift && lift->lifted();
   });
+  if (shown_ == held) return;
+  shown_ = held;
   for (std::size_t i : {pGrilla::kSmallTaken, pGrilla::kSmallFree, pGrilla::kMediumTaken, pGrilla::kMediumFree})
     if (gf::GameObject* ring = self().child(i))
       if (auto* s = ring->get<gf::Sprite>()) s->setEnabled(held);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "look/Presentation.h"
@@ -17,4 +18,7 @@ class LiftedTableRings : public look::Presentation {
 
  private:
   std::vector<gf::ObjRef> tables_;  // the tables whose body touches the tile
+  // What the rings were last set to: every tile runs this each frame, and
+  // only a change needs their four sprites looked up.
+  std::optional<bool> shown_;
 };
