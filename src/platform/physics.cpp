@@ -19,6 +19,8 @@ constexpr float kStepsAhead = 8.0f;
 // A fat box over more cells than this is not binned: it is tested against
 // every collider when it looks for candidates, and every look tests it.
 constexpr std::int64_t kLargeCells = 256;
+// About what a core keeps near at hand.
+constexpr std::size_t kCachedBytes = 256 * 1024;
 
 bool leaving(const Collider* c) { return c->removed() || c->object().destroyed(); }
 
@@ -191,9 +193,12 @@ void ContactSystem::readChanges() {
         stepX_.push_back(was & kLive ? shape.x - p.shape.x : 0);
         stepY_.push_back(was & kLive ? shape.y - p.shape.y : 0);
       }
-      if (was & kLive) extentSum_ -= extentOf(p.shape);
-      else ++live_;
-      extentSum_ += extentOf(shape);
+      // Only a collider read again can have changed its size.
+      if (flags_[i] & kRead) {
+        if (was & kLive) extentSum_ -= extentOf(p.shape);
+        else ++live_;
+        extentSum_ += extentOf(shape);
+      }
       p.shape = shape;
     }
     flags_[i] = static_cast<std::uint8_t>((was & ~kTrigger) | kLive | kChanged | trigger);
@@ -397,20 +402,25 @@ void ContactSystem::testCandidates() {
   const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
   const bool allChanged = changed_.size() == flags_.size();
-  // The partners of a collider a few ahead are asked for meanwhile: in a
-  // large scene they lie anywhere in memory, and waiting for each in turn
-  // would cost more than the tests.
+  // In a large scene the partners lie anywhere in memory, and waiting for
+  // each in turn would cost more than the tests: those of a collider a few
+  // ahead are asked for meanwhile. A small scene is in the cache already.
   constexpr std::size_t kAhead = 4;
+  const bool ask = proxies_.size() * sizeof(Proxy) > kCachedBytes;
   auto askFor = [&](std::size_t j) {
     if (j >= changed_.size()) return;
     const Run& r = runs_[changed_[j]];
-    for (std::uint32_t k = r.at; k < r.at + r.count; ++k) __builtin_prefetch(&proxies[links_[k] & kLinkSlot]);
+    const Link* links = links_.begin(r);
+    for (std::uint32_t k = 0, n = allChanged ? r.later : r.count; k < n; ++k)
+      __builtin_prefetch(&proxies[links[k] & kLinkSlot]);
   };
-  for (std::size_t j = 0; j < kAhead; ++j) askFor(j);
+  if (ask)
+    for (std::size_t j = 0; j < kAhead; ++j) askFor(j);
   for (std::size_t j = 0; j < changed_.size(); ++j) {
-    askFor(j + kAhead);
+    if (ask) askFor(j + kAhead);
     const std::uint32_t s = changed_[j];
     Run& r = runs_[s];
+    Link* links = links_.begin(r);
     const std::uint8_t fs = flags[s];
     const Proxy& ps = proxies[s];
     // Most tests change nothing: they run without a branch that cannot be
@@ -420,11 +430,15 @@ void ContactSystem::testCandidates() {
       const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
       const bool now = keep & touches(ps.shape, po.shape);
       const Link state = Link{now} << 31 | Link{now && (fs | fo) & kTrigger} << 30;
-      if (((links_[r.at + k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
+      if (((links[k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
     };
     // Downwards, so that a candidate dropped takes the place of one done.
-    for (std::uint32_t k = allChanged ? r.later : r.count; k-- > 0;) {
-      const std::uint32_t o = links_[r.at + k] & kLinkSlot;
+    if (allChanged) {
+      for (std::uint32_t k = r.later; k-- > 0;) test(k, links[k] & kLinkSlot, flags[links[k] & kLinkSlot]);
+      continue;
+    }
+    for (std::uint32_t k = r.count; k-- > 0;) {
+      const std::uint32_t o = links[k] & kLinkSlot;
       if (k < r.later || !(flags[o] & kChanged)) test(k, o, flags[o]);
     }
   }
