@@ -296,14 +296,14 @@ void ContactSystem::findNewCandidates() {
     const Run& run = runs_[p];
     const Link* links = links_.begin(run);
     for (std::uint32_t k = 0; k < run.count; ++k) mark_[links[k] & kLinkSlot] = look_;
-    const Box& a = proxies_[p].fat;
+    const Box a = proxies_[p].fat;
     if (flags_[p] & kLarge) {
       for (std::uint32_t q = 0; q < flags_.size(); ++q)
         if ((flags_[q] & kInGrid) && mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
       continue;
     }
     grid_.forEachIn(cells_[p], [&](const CellGrid::Entry& e) {
-      if (mark_[e.id] != look_ && overlap(a, e.box)) consider(p, e.id);
+      if ((mark_[e.id] != look_) & overlap(a, e.box)) consider(p, e.id);
     });
     for (std::uint32_t q : largeSlots_)
       if (mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
@@ -429,7 +429,8 @@ void ContactSystem::testCandidates() {
       const Proxy& po = proxies[o];
       const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
       const bool now = keep & touches(ps.shape, po.shape);
-      const Link state = Link{now} << 31 | Link{now && (fs | fo) & kTrigger} << 30;
+      const bool trigger = now & (((fs | fo) & kTrigger) != 0);
+      const Link state = Link{now} << 31 | Link{trigger} << 30;
       if (((links[k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
     };
     // Downwards, so that a candidate dropped takes the place of one done.
