@@ -65,8 +65,9 @@ inline bool touches(const Footprint& a, const Footprint& b) { return touches(rea
 // Colliders say when they change (they moved, were resized, enabled,
 // deactivated, destroyed): a step reads those alone. Each live collider keeps
 // a fat box, its own box grown by a margin and stretched the way it last
-// moved, binned in a spatial hash of cells; pairs whose fat boxes overlap are
-// candidates, and each collider keeps its candidates in a run of one array.
+// moved, filed in a grid of cells (CellGrid); pairs whose fat boxes overlap
+// are candidates, and each collider keeps its candidates in a run of one
+// array.
 // A step tests the candidates of the colliders that changed, and looks for
 // new ones only around colliders that left their fat box, so a collider that
 // stands still costs nothing. Continues go out from a list, in the pairs'
