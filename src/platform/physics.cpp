@@ -19,15 +19,10 @@ constexpr float kStepsAhead = 8.0f;
 // A fat box over more cells than this is not binned: it is tested against
 // every collider when it looks for candidates, and every look tests it.
 constexpr std::int64_t kLargeCells = 256;
-constexpr float kCellLimit = 1 << 30;
-// A collider's first run of candidates has room for this many.
-constexpr std::uint32_t kFirstRoom = 16;
+// About what a core keeps near at hand.
+constexpr std::size_t kCachedBytes = 256 * 1024;
 
 bool leaving(const Collider* c) { return c->removed() || c->object().destroyed(); }
-
-bool overlap(const auto& a, const auto& b) {
-  return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
-}
 
 // Half extents of the bounding box: one of the sums adds zero.
 float halfX(const Reach& s) { return s.bx + s.r; }
@@ -117,8 +112,7 @@ void ContactSystem::listenersChanged(const GameObject& o, bool added) {
     flags_[i] &= ~kSilent;
     if (!added) return;  // a pair heard once may stay listed: delivery finds nobody
     const Run& r = runs_[i];
-    if (std::none_of(links_.begin() + r.at, links_.begin() + r.at + r.count,
-                     [](Link l) { return (l & kLinkTouching) != 0; }))
+    if (std::none_of(links_.begin(r), links_.begin(r) + r.count, [](Link l) { return (l & kLinkTouching) != 0; }))
       return;
     heardStale_ = true;
     if (delivering_) silenceBroken_ = true;
@@ -129,10 +123,7 @@ void ContactSystem::step() {
   readChanges();
   updateGrid();
   findNewCandidates();
-  // Runs are first made in the order pairs are found, and move when they
-  // fill; the tests walk them in slot order, which in a large scene is only
-  // read at the speed of memory when they lie in that order too.
-  if (8 * runsMoved_ > runs_.size()) compactLinks();
+  if (8 * links_.moved() > runs_.size()) packLinks();
   testCandidates();
   deliverEvents();
 }
@@ -202,9 +193,12 @@ void ContactSystem::readChanges() {
         stepX_.push_back(was & kLive ? shape.x - p.shape.x : 0);
         stepY_.push_back(was & kLive ? shape.y - p.shape.y : 0);
       }
-      if (was & kLive) extentSum_ -= extentOf(p.shape);
-      else ++live_;
-      extentSum_ += extentOf(shape);
+      // Only a collider read again can have changed its size.
+      if (flags_[i] & kRead) {
+        if (was & kLive) extentSum_ -= extentOf(p.shape);
+        else ++live_;
+        extentSum_ += extentOf(shape);
+      }
       p.shape = shape;
     }
     flags_[i] = static_cast<std::uint8_t>((was & ~kTrigger) | kLive | kChanged | trigger);
@@ -215,7 +209,7 @@ void ContactSystem::readChanges() {
 
 float ContactSystem::margin() const { return kMarginPerCell * cell_ + 4e-4f; }
 
-ContactSystem::Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float dy) const {
+Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float dy) const {
   const Reach& f = proxies_[slot].shape;
   const float hx = halfX(f), hy = halfY(f);
   const float m = margin();
@@ -226,76 +220,17 @@ ContactSystem::Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float d
           f.x + hx + m + std::max(ax, 0.0f), f.y + hy + m + std::max(ay, 0.0f)};
 }
 
-std::int32_t ContactSystem::cellOf(float v) const {
-  const float c = std::floor(v * perCell_);
-  if (!(c > -kCellLimit)) return -static_cast<std::int32_t>(kCellLimit);  // NaN too
-  return static_cast<std::int32_t>(std::min(c, kCellLimit));
-}
-
-ContactSystem::CellRange ContactSystem::cellsOf(const Box& b) const {
-  return {cellOf(b.minX), cellOf(b.minY), cellOf(b.maxX), cellOf(b.maxY)};
-}
-
-std::size_t ContactSystem::homeOf(std::int32_t x, std::int32_t y) const {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
-  h ^= h >> 15;
-  return h & (table_.size() - 1);
-}
-
-std::size_t ContactSystem::entryOf(std::int32_t x, std::int32_t y, std::uint32_t slot) const {
-  std::size_t i = homeOf(x, y);
-  while (table_[i].slot != slot || table_[i].x != x || table_[i].y != y) i = (i + 1) & (table_.size() - 1);
-  return i;
-}
-
-// An entry takes the place of the first one lying nearer its own home, which
-// moves on in turn.
-void ContactSystem::insertEntry(const Entry& entry) {
-  const std::size_t mask = table_.size() - 1;
-  Entry e = entry;
-  e.away = 0;
-  for (std::size_t i = homeOf(e.x, e.y);; i = (i + 1) & mask, ++e.away) {
-    if (table_[i].slot == kNone) {
-      table_[i] = e;
-      break;
-    }
-    if (table_[i].away < e.away) std::swap(table_[i], e);
-  }
-  ++tableUsed_;
-}
-
-// The entries after the gap that are away from their homes move back one.
-void ContactSystem::eraseEntry(std::size_t gap) {
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = (gap + 1) & mask; table_[i].slot != kNone && table_[i].away > 0; i = (i + 1) & mask) {
-    table_[gap] = table_[i];
-    --table_[gap].away;
-    gap = i;
-  }
-  table_[gap].slot = kNone;
-  --tableUsed_;
-}
-
-void ContactSystem::growTable(std::size_t size) {
-  std::vector<Entry> old(std::max<std::size_t>(1024, size), Entry{0, 0, kNone, 0, {}});
-  old.swap(table_);
-  tableUsed_ = 0;
-  for (const Entry& e : old)
-    if (e.slot != kNone) insertEntry(e);
-}
-
 void ContactSystem::updateGrid() {
   for (std::uint32_t i : leftGrid_) unbin(i);
-  // The table is sized by the colliders, not by the cells they cover now,
-  // so that a steady scene never grows it.
-  if (table_.size() < 4 * live_) growTable(std::bit_ceil(8 * live_));
+  // Sized by the colliders, not by the cells they cover now, so that a
+  // steady scene never grows it.
+  grid_.reserve(live_);
   const float mean = live_ ? static_cast<float>(extentSum_ / static_cast<double>(live_)) : 0.0f;
   const bool resize = cell_ == 0 ? !refat_.empty() : mean > 2 * cellChosenFor_ || mean < 0.5f * cellChosenFor_;
   if (resize) {
     // The cell size follows the colliders' sizes. Fat boxes stay valid; only
     // the bins change.
     cell_ = std::max(kCellPerExtent * mean, 1e-3f);
-    perCell_ = 1 / cell_;
     cellChosenFor_ = mean;
     for (std::size_t k = 0; k < refat_.size(); ++k)
       proxies_[refat_[k]].fat = fatBoxOf(refat_[k], stepX_[k], stepY_[k]);
@@ -307,9 +242,8 @@ void ContactSystem::updateGrid() {
     proxies_[i].fat = fatBoxOf(i, stepX_[k], stepY_[k]);
     if (flags_[i] & kInGrid) {
       const CellRange& r = cells_[i];
-      if (!(flags_[i] & kLarge) && cellsOf(proxies_[i].fat) == r) {
-        for (std::int32_t x = r.x0; x <= r.x1; ++x)
-          for (std::int32_t y = r.y0; y <= r.y1; ++y) table_[entryOf(x, y, i)].fat = proxies_[i].fat;
+      if (!(flags_[i] & kLarge) && grid_.cellsOf(proxies_[i].fat) == r) {
+        grid_.update(i, proxies_[i].fat, r);
         continue;
       }
       unbin(i);
@@ -319,7 +253,7 @@ void ContactSystem::updateGrid() {
 }
 
 void ContactSystem::bin(std::uint32_t slot) {
-  const CellRange r = cellsOf(proxies_[slot].fat);
+  const CellRange r = grid_.cellsOf(proxies_[slot].fat);
   cells_[slot] = r;
   flags_[slot] |= kInGrid;
   if (r.count() > kLargeCells) {
@@ -327,11 +261,7 @@ void ContactSystem::bin(std::uint32_t slot) {
     largeSlots_.push_back(slot);
     return;
   }
-  for (std::int32_t x = r.x0; x <= r.x1; ++x)
-    for (std::int32_t y = r.y0; y <= r.y1; ++y) {
-      if (2 * (tableUsed_ + 1) > table_.size()) growTable(2 * table_.size());
-      insertEntry({x, y, slot, 0, proxies_[slot].fat});
-    }
+  grid_.insert(slot, proxies_[slot].fat, r);
 }
 
 void ContactSystem::unbin(std::uint32_t slot) {
@@ -341,14 +271,11 @@ void ContactSystem::unbin(std::uint32_t slot) {
     largeSlots_.erase(std::find(largeSlots_.begin(), largeSlots_.end(), slot));
     return;
   }
-  const CellRange& r = cells_[slot];
-  for (std::int32_t x = r.x0; x <= r.x1; ++x)
-    for (std::int32_t y = r.y0; y <= r.y1; ++y) eraseEntry(entryOf(x, y, slot));
+  grid_.erase(slot, cells_[slot]);
 }
 
 void ContactSystem::rebuildGrid() {
-  for (Entry& e : table_) e.slot = kNone;
-  tableUsed_ = 0;
+  grid_.reset(cell_);
   largeSlots_.clear();
   for (std::uint32_t i = 0; i < flags_.size(); ++i) {
     flags_[i] &= ~(kInGrid | kLarge);
@@ -367,23 +294,17 @@ void ContactSystem::findNewCandidates() {
     }
     mark_[p] = look_;
     const Run& run = runs_[p];
-    for (std::uint32_t k = run.at; k < run.at + run.count; ++k) mark_[links_[k] & kLinkSlot] = look_;
-    const Box& a = proxies_[p].fat;
+    const Link* links = links_.begin(run);
+    for (std::uint32_t k = 0; k < run.count; ++k) mark_[links[k] & kLinkSlot] = look_;
+    const Box a = proxies_[p].fat;
     if (flags_[p] & kLarge) {
       for (std::uint32_t q = 0; q < flags_.size(); ++q)
         if ((flags_[q] & kInGrid) && mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
       continue;
     }
-    const CellRange& r = cells_[p];
-    const std::size_t mask = table_.size() - 1;
-    for (std::int32_t x = r.x0; x <= r.x1; ++x)
-      for (std::int32_t y = r.y0; y <= r.y1; ++y)
-        for (std::size_t i = homeOf(x, y), away = 0; table_[i].slot != kNone && table_[i].away >= away;
-             i = (i + 1) & mask, ++away) {
-          const Entry& e = table_[i];
-          if (e.away == away && e.x == x && e.y == y && mark_[e.slot] != look_ && overlap(a, e.fat))
-            consider(p, e.slot);
-        }
+    grid_.forEachIn(cells_[p], [&](const CellGrid::Entry& e) {
+      if ((mark_[e.id] != look_) & overlap(a, e.box)) consider(p, e.id);
+    });
     for (std::uint32_t q : largeSlots_)
       if (mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
   }
@@ -397,13 +318,16 @@ void ContactSystem::consider(std::uint32_t p, std::uint32_t q) {
 }
 
 void ContactSystem::addLink(std::uint32_t slot, Link l) {
-  if (runs_[slot].count == runs_[slot].room) makeRoom(slot);
+  links_.makeRoom(runs_[slot], runs_.size(), [this](auto f) {
+    for (Run& r : runs_) f(r);
+  });
   Run& r = runs_[slot];
+  Link* links = links_.begin(r);
   if ((l & kLinkSlot) > slot) {
-    links_[r.at + r.count] = links_[r.at + r.later];
-    links_[r.at + r.later++] = l;
+    links[r.count] = links[r.later];
+    links[r.later++] = l;
   } else {
-    links_[r.at + r.count] = l;
+    links[r.count] = l;
   }
   ++r.count;
 }
@@ -418,37 +342,13 @@ void ContactSystem::removeLink(Run& r, std::uint32_t k) {
   --r.count;
 }
 
-void ContactSystem::makeRoom(std::uint32_t slot) {
-  const std::uint32_t room = std::max(kFirstRoom, 2 * runs_[slot].room);
-  // Runs in slot order are read in the order the steps walk them. Packing
-  // comes before growing, so that the array grows only once the room in use
-  // fills it, and then to twice that and to room for every run to double
-  // once: a scene settling after its first steps does not grow it again.
-  if (4 * (links_.size() - roomInUse_) > roomInUse_ || links_.size() + room > links_.capacity()) compactLinks();
-  if (links_.size() + room > links_.capacity()) {
-    links_.reserve(2 * std::max(links_.size() + room, kFirstRoom * runs_.size()));
-    linksSpare_.reserve(links_.capacity());  // packing into it allocates nothing
-  }
-  Run& r = runs_[slot];
-  const std::size_t at = links_.size();
-  links_.resize(at + room);
-  std::copy_n(links_.begin() + r.at, r.count, links_.begin() + static_cast<std::ptrdiff_t>(at));
-  roomInUse_ += room - r.room;
-  r.at = static_cast<std::uint32_t>(at);
-  r.room = room;
-  ++runsMoved_;
-}
-
-void ContactSystem::compactLinks() {
-  linksSpare_.clear();
-  for (Run& r : runs_) {
-    const std::size_t at = linksSpare_.size();
-    linksSpare_.insert(linksSpare_.end(), links_.begin() + r.at, links_.begin() + r.at + r.count);
-    linksSpare_.resize(at + r.room);
-    r.at = static_cast<std::uint32_t>(at);
-  }
-  links_.swap(linksSpare_);
-  runsMoved_ = 0;
+// Runs are first made in the order pairs are found, and move when they fill;
+// the tests walk them in slot order, which in a large scene is only read at
+// the speed of memory when they lie in that order too.
+void ContactSystem::packLinks() {
+  links_.pack([this](auto f) {
+    for (Run& r : runs_) f(r);
+  });
 }
 
 ContactSystem::Link& ContactSystem::mirrorOf(std::uint32_t partner, std::uint32_t slot) {
@@ -502,20 +402,25 @@ void ContactSystem::testCandidates() {
   const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
   const bool allChanged = changed_.size() == flags_.size();
-  // The partners of a collider a few ahead are asked for meanwhile: in a
-  // large scene they lie anywhere in memory, and waiting for each in turn
-  // would cost more than the tests.
+  // In a large scene the partners lie anywhere in memory, and waiting for
+  // each in turn would cost more than the tests: those of a collider a few
+  // ahead are asked for meanwhile. A small scene is in the cache already.
   constexpr std::size_t kAhead = 4;
+  const bool ask = proxies_.size() * sizeof(Proxy) > kCachedBytes;
   auto askFor = [&](std::size_t j) {
     if (j >= changed_.size()) return;
     const Run& r = runs_[changed_[j]];
-    for (std::uint32_t k = r.at; k < r.at + r.count; ++k) __builtin_prefetch(&proxies[links_[k] & kLinkSlot]);
+    const Link* links = links_.begin(r);
+    for (std::uint32_t k = 0, n = allChanged ? r.later : r.count; k < n; ++k)
+      __builtin_prefetch(&proxies[links[k] & kLinkSlot]);
   };
-  for (std::size_t j = 0; j < kAhead; ++j) askFor(j);
+  if (ask)
+    for (std::size_t j = 0; j < kAhead; ++j) askFor(j);
   for (std::size_t j = 0; j < changed_.size(); ++j) {
-    askFor(j + kAhead);
+    if (ask) askFor(j + kAhead);
     const std::uint32_t s = changed_[j];
     Run& r = runs_[s];
+    Link* links = links_.begin(r);
     const std::uint8_t fs = flags[s];
     const Proxy& ps = proxies[s];
     // Most tests change nothing: they run without a branch that cannot be
@@ -524,12 +429,17 @@ void ContactSystem::testCandidates() {
       const Proxy& po = proxies[o];
       const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
       const bool now = keep & touches(ps.shape, po.shape);
-      const Link state = Link{now} << 31 | Link{now && (fs | fo) & kTrigger} << 30;
-      if (((links_[r.at + k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
+      const bool trigger = now & (((fs | fo) & kTrigger) != 0);
+      const Link state = Link{now} << 31 | Link{trigger} << 30;
+      if (((links[k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
     };
     // Downwards, so that a candidate dropped takes the place of one done.
-    for (std::uint32_t k = allChanged ? r.later : r.count; k-- > 0;) {
-      const std::uint32_t o = links_[r.at + k] & kLinkSlot;
+    if (allChanged) {
+      for (std::uint32_t k = r.later; k-- > 0;) test(k, links[k] & kLinkSlot, flags[links[k] & kLinkSlot]);
+      continue;
+    }
+    for (std::uint32_t k = r.count; k-- > 0;) {
+      const std::uint32_t o = links[k] & kLinkSlot;
       if (k < r.later || !(flags[o] & kChanged)) test(k, o, flags[o]);
     }
   }
@@ -704,7 +614,7 @@ void ContactSystem::forgetLeaving() {
   for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
     if (remap[i] != kNone) continue;
     dropLinks(i, false);
-    roomInUse_ -= runs_[i].room;
+    links_.release(runs_[i]);
     if (flags_[i] & kInGrid) unbin(i);
     if (flags_[i] & kLive) {
       extentSum_ -= extentOf(proxies_[i].shape);
@@ -731,11 +641,10 @@ void ContactSystem::forgetLeaving() {
   squeeze(listeners_);
   for (std::uint32_t i = 0; i < kept; ++i) {
     colliders_[i]->slot_ = i;
-    for (std::uint32_t k = runs_[i].at; k < runs_[i].at + runs_[i].count; ++k)
-      links_[k] = remap[links_[k] & kLinkSlot] | (links_[k] & ~kLinkSlot);
+    Link* links = links_.begin(runs_[i]);
+    for (std::uint32_t k = 0; k < runs_[i].count; ++k) links[k] = remap[links[k] & kLinkSlot] | (links[k] & ~kLinkSlot);
   }
-  for (Entry& e : table_)
-    if (e.slot != kNone) e.slot = remap[e.slot];
+  grid_.renumber(remap);
   for (std::uint32_t& q : largeSlots_) q = remap[q];
   std::erase_if(dirty_, [&remap](std::uint32_t i) { return remap[i] == kNone; });
   for (std::uint32_t& i : dirty_) i = remap[i];

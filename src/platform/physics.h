@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/components.h"
+#include "platform/run_pool.h"
 
 namespace gf {
 
@@ -63,8 +65,9 @@ inline bool touches(const Footprint& a, const Footprint& b) { return touches(rea
 // Colliders say when they change (they moved, were resized, enabled,
 // deactivated, destroyed): a step reads those alone. Each live collider keeps
 // a fat box, its own box grown by a margin and stretched the way it last
-// moved, binned in a spatial hash of cells; pairs whose fat boxes overlap are
-// candidates, and each collider keeps its candidates in a run of one array.
+// moved, filed in a grid of cells (CellGrid); pairs whose fat boxes overlap
+// are candidates, and each collider keeps its candidates in a run of one
+// array.
 // A step tests the candidates of the colliders that changed, and looks for
 // new ones only around colliders that left their fat box, so a collider that
 // stands still costs nothing. Continues go out from a list, in the pairs'
@@ -126,14 +129,12 @@ class ContactSystem {
   static constexpr Link kLinkTouching = 1u << 31;
   static constexpr Link kLinkTrigger = 1u << 30;
   static constexpr Link kLinkSlot = kLinkTrigger - 1;
+  using Links = RunPool<Link, 16>;
   // A collider's candidates: links_[at, at + count), with room for `room`;
   // the first `later` are partners created after it, whose pairs it tests
   // when it changed.
-  struct Run {
-    std::uint32_t at = 0, later = 0, count = 0, room = 0;
-  };
-  struct Box {
-    float minX, minY, maxX, maxY;
+  struct Run : Links::Span {
+    std::uint32_t later = 0;
   };
   // What the candidate tests read of a collider.
   struct Proxy {
@@ -144,11 +145,6 @@ class ContactSystem {
   struct Extents {
     const float* hx = nullptr;
     const float* hy = nullptr;
-  };
-  struct CellRange {
-    std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    friend bool operator==(const CellRange&, const CellRange&) = default;
-    std::int64_t count() const { return (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1); }
   };
   // The object's behaviours in component order.
   struct Listeners {
@@ -168,15 +164,6 @@ class ContactSystem {
     std::uint8_t trigger;
     Phase phase;
   };
-  // A cell a collider's fat box covers, with the box, so that a look in the
-  // cell reads one place. Entries of a cell lie together in the table.
-  struct Entry {
-    std::int32_t x, y;
-    std::uint32_t slot;  // kNone: the entry is free
-    std::uint32_t away;  // how far past its cell's home it lies
-    Box fat;
-  };
-
   void readChanges();
   void updateGrid();
   void findNewCandidates();
@@ -187,22 +174,14 @@ class ContactSystem {
 
   float margin() const;
   Box fatBoxOf(std::uint32_t slot, float dx, float dy) const;
-  CellRange cellsOf(const Box& b) const;
-  std::int32_t cellOf(float v) const;
-  std::size_t homeOf(std::int32_t x, std::int32_t y) const;
-  std::size_t entryOf(std::int32_t x, std::int32_t y, std::uint32_t slot) const;
-  void insertEntry(const Entry& e);
-  void eraseEntry(std::size_t at);
   void bin(std::uint32_t slot);
   void unbin(std::uint32_t slot);
   void rebuildGrid();
-  void growTable(std::size_t size);
   void consider(std::uint32_t p, std::uint32_t q);
 
   void addLink(std::uint32_t slot, Link l);
   void removeLink(Run& r, std::uint32_t k);
-  void makeRoom(std::uint32_t slot);
-  void compactLinks();
+  void packLinks();
   // The partner's link back to `slot`.
   Link& mirrorOf(std::uint32_t partner, std::uint32_t slot);
   Link linkTo(std::uint32_t a, std::uint32_t b) const;
@@ -239,26 +218,16 @@ class ContactSystem {
   };
   std::vector<Place> places_;
 
-  // Spatial hash of the fat boxes of colliders that are not large: open
-  // addressing, at most half full, each entry lying no farther from its
-  // home than the one after it from its own (Robin Hood): the entries of a
-  // cell are one block, and a look stops at the first entry that belongs
-  // after its home.
+  // The fat boxes of colliders that are not large, by cell.
+  CellGrid grid_;
   float cell_ = 0;           // 0 until the first step with a live collider
-  float perCell_ = 0;        // 1 / cell_
   float cellChosenFor_ = 0;  // mean collider extent the cell size was chosen for
   double extentSum_ = 0;     // of the live colliders
   std::size_t live_ = 0;
-  std::vector<Entry> table_;
-  std::size_t tableUsed_ = 0;
   std::vector<std::uint32_t> largeSlots_;
 
-  // The runs of candidates. A run that fills moves to the end with twice the
-  // room; the array is packed again once the room left behind outgrows half
-  // of what is in use.
-  std::vector<Link> links_, linksSpare_;
-  std::size_t roomInUse_ = 0;
-  std::size_t runsMoved_ = 0;  // made or moved to the end since the array was packed
+  // The runs of candidates, packed in slot order.
+  Links links_;
   std::size_t contacts_ = 0;
   std::uint32_t look_ = 0;  // numbers the looks, for mark_
 
