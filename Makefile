@@ -42,7 +42,8 @@ soak: deps
 	ASAN_OPTIONS=detect_leaks=1 $(BUILD)-asan/tests/soak/gf_soak --frames $(FRAMES) $(if $(SEED),--seed $(SEED)) \
 	    --out $(BUILD)-asan/soak
 
-# All benchmarks, then our contact step beside Box2D's with the budgets.
+# All benchmarks and the windowed game under an Xvfb of its own, then our
+# contact step beside Box2D's and every budget with its measured value.
 # tools/bench-report also writes docs/performance.md from such a run.
 bench: build
 	tools/bench-report --build $(BUILD) --summary
