@@ -1,7 +1,7 @@
 #include "platform/cell_grid.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace gf {
@@ -14,19 +14,15 @@ constexpr std::size_t kFirstTable = 1024;
 void CellGrid::reset(float cellSize) {
   size_ = cellSize;
   perCell_ = 1 / cellSize;
-  for (Slot& s : table_) s.cell = kNone;
+  for (Cell& c : table_)
+    if (c.count) entries_.release(c);
   tableUsed_ = 0;
-  for (Cell& c : cells_) entries_.release(c);
-  cells_.clear();
-  freeCells_.clear();
 }
 
-// A box covers a few cells, and a cell holds a few boxes: room for two cells
-// and sixteen entries a box, with room to grow.
+// A box covers a few cells, and a cell holds a few boxes: room for sixteen
+// entries a box, with room to grow, and a table that holds a cell a box at
+// half full.
 void CellGrid::reserve(std::size_t boxes) {
-  if (cells_.capacity() >= 2 * boxes) return;
-  cells_.reserve(2 * boxes);
-  freeCells_.reserve(2 * boxes);
   entries_.reserve(16 * boxes);
   if (table_.size() < 4 * boxes) growTable(4 * boxes);
 }
@@ -41,115 +37,109 @@ CellRange CellGrid::cellsOf(const Box& b) const {
   return {cellOf(b.minX), cellOf(b.minY), cellOf(b.maxX), cellOf(b.maxY)};
 }
 
+// The block's hash, and the cell's place in its block of four by four.
 std::size_t CellGrid::homeOf(std::int32_t x, std::int32_t y) const {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+  const auto bx = static_cast<std::uint32_t>(x) >> 2, by = static_cast<std::uint32_t>(y) >> 2;
+  std::uint32_t h = bx * 0x9E3779B1u ^ by * 0x85EBCA77u;
   h ^= h >> 15;
-  return h & (table_.size() - 1);
+  const std::uint32_t within = (static_cast<std::uint32_t>(y) & 3) << 2 | (static_cast<std::uint32_t>(x) & 3);
+  return (std::size_t{h} << 4 | within) & (table_.size() - 1);
 }
 
-std::uint32_t CellGrid::find(std::int32_t x, std::int32_t y) const {
+std::size_t CellGrid::find(std::int32_t x, std::int32_t y) const {
   if (table_.empty()) return kNone;
   const std::size_t mask = table_.size() - 1;
   for (std::size_t i = homeOf(x, y);; i = (i + 1) & mask) {
-    const Slot& s = table_[i];
-    if (s.cell == kNone || (s.x == x && s.y == y)) return s.cell;
+    const Cell& c = table_[i];
+    if (c.count == 0) return kNone;
+    if (c.x == x && c.y == y) return i;
   }
 }
 
-std::uint32_t CellGrid::findOrAdd(std::int32_t x, std::int32_t y) {
+std::size_t CellGrid::findOrAdd(std::int32_t x, std::int32_t y) {
   if (2 * (tableUsed_ + 1) > table_.size()) growTable(0);
   const std::size_t mask = table_.size() - 1;
   std::size_t i = homeOf(x, y);
-  for (; table_[i].cell != kNone; i = (i + 1) & mask)
-    if (table_[i].x == x && table_[i].y == y) return table_[i].cell;
-  std::uint32_t c;
-  if (freeCells_.empty()) {
-    c = static_cast<std::uint32_t>(cells_.size());
-    cells_.emplace_back();
-  } else {
-    c = freeCells_.back();
-    freeCells_.pop_back();
-  }
-  cells_[c].x = x;
-  cells_[c].y = y;
-  table_[i] = {x, y, c};
+  for (; table_[i].count != 0; i = (i + 1) & mask)
+    if (table_[i].x == x && table_[i].y == y) return i;
+  table_[i].x = x;
+  table_[i].y = y;
   ++tableUsed_;
-  return c;
+  return i;
 }
 
-// Linear probing without markers: the slots after the gap that belong at or
+// Linear probing without markers: the cells after the gap that belong at or
 // before it move back into it.
-void CellGrid::removeCell(std::int32_t x, std::int32_t y) {
+void CellGrid::removeCell(std::size_t gap) {
   const std::size_t mask = table_.size() - 1;
-  std::size_t gap = homeOf(x, y);
-  while (table_[gap].x != x || table_[gap].y != y) gap = (gap + 1) & mask;
-  const std::uint32_t c = table_[gap].cell;
-  for (std::size_t i = (gap + 1) & mask; table_[i].cell != kNone; i = (i + 1) & mask) {
+  entries_.release(table_[gap]);
+  for (std::size_t i = (gap + 1) & mask; table_[i].count != 0; i = (i + 1) & mask) {
     const std::size_t home = homeOf(table_[i].x, table_[i].y);
-    // Whether home lies cyclically in (gap, i]: if not, the slot may fill the gap.
+    // Whether home lies cyclically in (gap, i]: if not, the cell may fill the gap.
     const bool between = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
     if (between) continue;
     table_[gap] = table_[i];
     gap = i;
   }
-  table_[gap].cell = kNone;
+  table_[gap] = Cell{};
   --tableUsed_;
-  entries_.release(cells_[c]);
-  freeCells_.push_back(c);
 }
 
 void CellGrid::growTable(std::size_t size) {
-  std::vector<Slot> old(std::max({kFirstTable, std::bit_ceil(size), std::bit_ceil(8 * (tableUsed_ + 1))}),
-                        Slot{0, 0, kNone});
+  std::vector<Cell> old(std::max({kFirstTable, std::bit_ceil(size), std::bit_ceil(4 * (tableUsed_ + 1))}));
   old.swap(table_);
   const std::size_t mask = table_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.cell == kNone) continue;
-    std::size_t i = homeOf(s.x, s.y);
-    while (table_[i].cell != kNone) i = (i + 1) & mask;
-    table_[i] = s;
+  for (const Cell& c : old) {
+    if (c.count == 0) continue;
+    std::size_t i = homeOf(c.x, c.y);
+    while (table_[i].count != 0) i = (i + 1) & mask;
+    table_[i] = c;
   }
 }
 
-template <class F>
-void CellGrid::forEachCell(F f) {
-  for (Cell& c : cells_) f(c);
+// The entries are packed in the table's order, so that neighbouring cells'
+// entries lie together too.
+void CellGrid::makeRoom(std::size_t cell) {
+  entries_.makeRoom(table_[cell], tableUsed_, [this](auto f) {
+    for (Cell& c : table_)
+      if (c.room) f(c);
+  });
 }
 
-CellGrid::Entry& CellGrid::entryOf(std::uint32_t cell, std::uint32_t id) {
-  Entry* e = entries_.begin(cells_[cell]);
+CellGrid::Entry& CellGrid::entryOf(std::size_t cell, std::uint32_t id) {
+  Entry* e = entries_.begin(table_[cell]);
   while (e->id != id) ++e;
   return *e;
 }
 
 void CellGrid::insert(std::uint32_t id, const Box& b, const CellRange& r) {
-  for (std::int32_t x = r.x0; x <= r.x1; ++x)
-    for (std::int32_t y = r.y0; y <= r.y1; ++y) {
-      const std::uint32_t c = findOrAdd(x, y);
-      entries_.makeRoom(cells_[c], cells_.size(), [this](auto f) { forEachCell(f); });
-      Cell& cell = cells_[c];
+  for (std::int32_t y = r.y0; y <= r.y1; ++y)
+    for (std::int32_t x = r.x0; x <= r.x1; ++x) {
+      const std::size_t c = findOrAdd(x, y);
+      makeRoom(c);
+      Cell& cell = table_[c];
       entries_.begin(cell)[cell.count++] = {id, b};
     }
 }
 
 void CellGrid::erase(std::uint32_t id, const CellRange& r) {
-  for (std::int32_t x = r.x0; x <= r.x1; ++x)
-    for (std::int32_t y = r.y0; y <= r.y1; ++y) {
-      const std::uint32_t c = find(x, y);
+  for (std::int32_t y = r.y0; y <= r.y1; ++y)
+    for (std::int32_t x = r.x0; x <= r.x1; ++x) {
+      const std::size_t c = find(x, y);
       Entry& e = entryOf(c, id);
-      Cell& cell = cells_[c];
+      Cell& cell = table_[c];
       e = entries_.begin(cell)[--cell.count];
-      if (cell.count == 0) removeCell(x, y);
+      if (cell.count == 0) removeCell(c);
     }
 }
 
 void CellGrid::update(std::uint32_t id, const Box& b, const CellRange& r) {
-  for (std::int32_t x = r.x0; x <= r.x1; ++x)
-    for (std::int32_t y = r.y0; y <= r.y1; ++y) entryOf(find(x, y), id).box = b;
+  for (std::int32_t y = r.y0; y <= r.y1; ++y)
+    for (std::int32_t x = r.x0; x <= r.x1; ++x) entryOf(find(x, y), id).box = b;
 }
 
 void CellGrid::renumber(const std::vector<std::uint32_t>& newId) {
-  for (Cell& c : cells_) {
+  for (Cell& c : table_) {
     Entry* e = entries_.begin(c);
     for (std::uint32_t k = 0; k < c.count; ++k) e[k].id = newId[e[k].id];
   }

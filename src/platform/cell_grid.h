@@ -22,9 +22,11 @@ struct CellRange {
 };
 
 // A spatial hash of boxes, each filed under every cell it covers. The cells
-// in use are found through an open-addressed table of their coordinates, and
-// each keeps its entries in one run, so that a look in a cell walks its own
-// entries and nothing else. A cell that empties leaves the table.
+// in use sit in an open-addressed table of their coordinates, where the cells
+// of a four by four block lie together, and each keeps its entries in one
+// run, so that a look in a cell walks its own entries and nothing else, and
+// the cells a box covers are mostly a few neighbouring slots. A cell that
+// empties leaves the table.
 class CellGrid {
  public:
   struct Entry {
@@ -46,11 +48,11 @@ class CellGrid {
   // Calls f(entry) for every entry in the cells, once per cell it is filed under.
   template <class F>
   void forEachIn(const CellRange& r, F f) const {
-    for (std::int32_t x = r.x0; x <= r.x1; ++x)
-      for (std::int32_t y = r.y0; y <= r.y1; ++y) {
-        const std::uint32_t c = find(x, y);
+    for (std::int32_t y = r.y0; y <= r.y1; ++y)
+      for (std::int32_t x = r.x0; x <= r.x1; ++x) {
+        const std::size_t c = find(x, y);
         if (c == kNone) continue;
-        const Cell& cell = cells_[c];
+        const Cell& cell = table_[c];
         const Entry* e = entries_.begin(cell);
         for (std::uint32_t k = 0; k < cell.count; ++k) f(e[k]);
       }
@@ -59,31 +61,26 @@ class CellGrid {
   void renumber(const std::vector<std::uint32_t>& newId);
 
  private:
-  static constexpr std::uint32_t kNone = 0xffffffffu;
+  static constexpr std::size_t kNone = ~std::size_t{0};
   using Entries = RunPool<Entry, 4>;
+  // A slot of the table: a cell in use holds at least one entry, so a count
+  // of zero is a free slot.
   struct Cell : Entries::Span {
     std::int32_t x = 0, y = 0;
-  };
-  struct Slot {
-    std::int32_t x, y;
-    std::uint32_t cell;  // kNone: free
   };
 
   std::int32_t cellOf(float v) const;
   std::size_t homeOf(std::int32_t x, std::int32_t y) const;
-  std::uint32_t find(std::int32_t x, std::int32_t y) const;
-  std::uint32_t findOrAdd(std::int32_t x, std::int32_t y);
-  void removeCell(std::int32_t x, std::int32_t y);
+  std::size_t find(std::int32_t x, std::int32_t y) const;
+  std::size_t findOrAdd(std::int32_t x, std::int32_t y);
+  void removeCell(std::size_t at);
   void growTable(std::size_t size);
-  Entry& entryOf(std::uint32_t cell, std::uint32_t id);
-  template <class F>
-  void forEachCell(F f);
+  Entry& entryOf(std::size_t cell, std::uint32_t id);
+  void makeRoom(std::size_t cell);
 
   float size_ = 0, perCell_ = 0;
-  std::vector<Slot> table_;  // at most half full
+  std::vector<Cell> table_;  // at most half full
   std::size_t tableUsed_ = 0;
-  std::vector<Cell> cells_;
-  std::vector<std::uint32_t> freeCells_;
   Entries entries_;
 };
 

@@ -302,9 +302,23 @@ void ContactSystem::findNewCandidates() {
         if ((flags_[q] & kInGrid) && mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
       continue;
     }
+    // Most entries are the collider itself, its candidates, or too far, and
+    // which cannot be guessed: the new ones are gathered without a branch,
+    // and looked at after (an entry in two cells may come twice).
+    std::uint32_t found[64];
+    std::size_t n = 0;
+    const std::uint32_t* mark = mark_.data();
+    auto takeFound = [&] {
+      for (std::size_t k = 0; k < n; ++k)
+        if (mark_[found[k]] != look_) consider(p, found[k]);
+      n = 0;
+    };
     grid_.forEachIn(cells_[p], [&](const CellGrid::Entry& e) {
-      if ((mark_[e.id] != look_) & overlap(a, e.box)) consider(p, e.id);
+      found[n] = e.id;
+      n += static_cast<std::size_t>((mark[e.id] != look_) & overlap(a, e.box));
+      if (n == std::size(found)) takeFound();
     });
+    takeFound();
     for (std::uint32_t q : largeSlots_)
       if (mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
   }
@@ -422,10 +436,10 @@ void ContactSystem::testCandidates() {
     Run& r = runs_[s];
     Link* links = links_.begin(r);
     const std::uint8_t fs = flags[s];
-    const Proxy& ps = proxies[s];
+    const Proxy ps = proxies[s];
     // Most tests change nothing: they run without a branch that cannot be
-    // guessed, and the rest is done apart.
-    auto test = [&](std::uint32_t k, std::uint32_t o, std::uint8_t fo) {
+    // guessed, and the rest is done apart, out of line.
+    auto test = [&](std::uint32_t k, std::uint32_t o, std::uint8_t fo) __attribute__((always_inline)) {
       const Proxy& po = proxies[o];
       const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
       const bool now = keep & touches(ps.shape, po.shape);
