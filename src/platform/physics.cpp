@@ -1,6 +1,5 @@
 #include "platform/physics.h"
 
-#include <bit>
 #include <optional>
 #include <stdexcept>
 
@@ -302,9 +301,9 @@ void ContactSystem::findNewCandidates() {
         if ((flags_[q] & kInGrid) && mark_[q] != look_ && overlap(a, proxies_[q].fat)) consider(p, q);
       continue;
     }
-    // Most entries are the collider itself, its candidates, or too far, and
-    // which cannot be guessed: the new ones are gathered without a branch,
-    // and looked at after (an entry in two cells may come twice).
+    // Whether an entry is new cannot be guessed (most are the collider
+    // itself, its candidates or too far): the new ones are gathered without
+    // a branch and looked at after, as one filed in two cells comes twice.
     std::uint32_t found[64];
     std::size_t n = 0;
     const std::uint32_t* mark = mark_.data();
@@ -438,7 +437,8 @@ void ContactSystem::testCandidates() {
     const std::uint8_t fs = flags[s];
     const Proxy ps = proxies[s];
     // Most tests change nothing: they run without a branch that cannot be
-    // guessed, and the rest is done apart, out of line.
+    // guessed, and the rest is done apart, out of line. The test itself is
+    // inlined: called, it would read its collider through memory each time.
     auto test = [&](std::uint32_t k, std::uint32_t o, std::uint8_t fo) __attribute__((always_inline)) {
       const Proxy& po = proxies[o];
       const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
