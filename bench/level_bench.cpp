@@ -70,7 +70,7 @@ void BM_SceneLoad(benchmark::State& state, std::string scene) {
   const fs::path saves = fs::temp_directory_path() / "gf_scene_bench_saves";
   std::size_t objects = 0;
   for (auto _ : state) {
-      gf::Game game(opts, gf::progressFileIn(saves.string()));
+    gf::Game game(opts, gf::progressFileIn(saves.string()));
     const auto t0 = std::chrono::steady_clock::now();
     game.world->loadSceneNow(scene);
     game.tick(1.0f / 60.0f);

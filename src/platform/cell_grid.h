@@ -39,6 +39,7 @@ class CellGrid {
   // Room for about this many boxes, so that a steady scene of them never
   // grows the grid.
   void reserve(std::size_t boxes);
+  // 0 until the first reset.
   float cellSize() const { return size_; }
   CellRange cellsOf(const Box& b) const;
   void insert(std::uint32_t id, const Box& b, const CellRange& r);

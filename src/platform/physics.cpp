@@ -206,7 +206,7 @@ void ContactSystem::readChanges() {
   dirty_.clear();
 }
 
-float ContactSystem::margin() const { return kMarginPerCell * cell_ + 4e-4f; }
+float ContactSystem::margin() const { return kMarginPerCell * grid_.cellSize() + 4e-4f; }
 
 Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float dy) const {
   const Reach& f = proxies_[slot].shape;
@@ -225,15 +225,13 @@ void ContactSystem::updateGrid() {
   // steady scene never grows it.
   grid_.reserve(live_);
   const float mean = live_ ? static_cast<float>(extentSum_ / static_cast<double>(live_)) : 0.0f;
-  const bool resize = cell_ == 0 ? !refat_.empty() : mean > 2 * cellChosenFor_ || mean < 0.5f * cellChosenFor_;
+  const bool resize =
+      grid_.cellSize() == 0 ? !refat_.empty() : mean > 2 * cellChosenFor_ || mean < 0.5f * cellChosenFor_;
   if (resize) {
     // The cell size follows the colliders' sizes. Fat boxes stay valid; only
     // the bins change.
-    cell_ = std::max(kCellPerExtent * mean, 1e-3f);
     cellChosenFor_ = mean;
-    for (std::size_t k = 0; k < refat_.size(); ++k)
-      proxies_[refat_[k]].fat = fatBoxOf(refat_[k], stepX_[k], stepY_[k]);
-    rebuildGrid();
+    rebuildGrid(std::max(kCellPerExtent * mean, 1e-3f));
     return;
   }
   for (std::size_t k = 0; k < refat_.size(); ++k) {
@@ -273,8 +271,9 @@ void ContactSystem::unbin(std::uint32_t slot) {
   grid_.erase(slot, cells_[slot]);
 }
 
-void ContactSystem::rebuildGrid() {
-  grid_.reset(cell_);
+void ContactSystem::rebuildGrid(float cell) {
+  grid_.reset(cell);  // first: the margin of the new fat boxes follows it
+  for (std::size_t k = 0; k < refat_.size(); ++k) proxies_[refat_[k]].fat = fatBoxOf(refat_[k], stepX_[k], stepY_[k]);
   largeSlots_.clear();
   for (std::uint32_t i = 0; i < flags_.size(); ++i) {
     flags_[i] &= ~(kInGrid | kLarge);

@@ -176,7 +176,8 @@ class ContactSystem {
   Box fatBoxOf(std::uint32_t slot, float dx, float dy) const;
   void bin(std::uint32_t slot);
   void unbin(std::uint32_t slot);
-  void rebuildGrid();
+  // Bins every live collider again in cells of this size.
+  void rebuildGrid(float cell);
   void consider(std::uint32_t p, std::uint32_t q);
 
   void addLink(std::uint32_t slot, Link l);
@@ -220,7 +221,6 @@ class ContactSystem {
 
   // The fat boxes of colliders that are not large, by cell.
   CellGrid grid_;
-  float cell_ = 0;           // 0 until the first step with a live collider
   float cellChosenFor_ = 0;  // mean collider extent the cell size was chosen for
   double extentSum_ = 0;     // of the live colliders
   std::size_t live_ = 0;
