@@ -42,8 +42,9 @@ soak: deps
 	ASAN_OPTIONS=detect_leaks=1 $(BUILD)-asan/tests/soak/gf_soak --frames $(FRAMES) $(if $(SEED),--seed $(SEED)) \
 	    --out $(BUILD)-asan/soak
 
-# All benchmarks and the windowed game under an Xvfb of its own, then our
-# contact step beside Box2D's and every budget with its measured value.
+# All benchmarks, the windowed game under an Xvfb of its own and the contact
+# step's work counted under callgrind, then our contact step beside Box2D's
+# and every budget with its measured value.
 # tools/bench-report also writes docs/performance.md from such a run.
 bench: build
 	tools/bench-report --build $(BUILD) --summary

@@ -7,6 +7,10 @@
 
 namespace gfbench {
 
+// Steps run on a set before measuring, so that every engine starts from its
+// steady state.
+inline constexpr int kWarmSteps = 60;
+
 // The colliders every contact benchmark feeds to its engine: a third circles,
 // the rest boxes, a tenth triggers, with half sizes from 0.2 to 0.6, placed at
 // random in a square sized so that each overlaps about two others. The ones

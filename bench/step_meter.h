@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "alloc_count.h"
+#include "collider_set.h"
 
 namespace gfbench {
 
@@ -33,9 +34,6 @@ class StepMeter {
   std::uint64_t allocs_ = 0, allocated_ = 0;
   std::chrono::steady_clock::time_point t0_;
 };
-
-// Steps run before measuring, so that every engine starts from its steady state.
-inline constexpr int kWarmSteps = 60;
 
 }  // namespace gfbench
 

@@ -1,0 +1,67 @@
+// Runs contact steps on a collider set for tools/bench-report to count
+// under callgrind: instructions and cache misses per step do not move with
+// the machine's other work as times do, so they show how the step's work
+// grows with the number of colliders apart from how its memory does.
+//   gf_step_count --colliders N [--moving SHARE] [--steps K]
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "contact_scene.h"
+
+namespace gfbench {
+
+// What callgrind counts (--toggle-collect): one iteration of BM_ContactStep's
+// timed part, moving the objects and stepping.
+__attribute__((noinline)) void countedStep(ContactScene& scene, const ColliderSet& set) {
+  scene.follow(set);
+  scene.contacts().step();
+}
+
+}  // namespace gfbench
+
+namespace {
+
+template <class T>
+bool parse(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && at == end;
+}
+
+int usage(const char* why) {
+  std::fprintf(stderr, "gf_step_count: %s\nusage: gf_step_count --colliders N [--moving SHARE] [--steps K]\n", why);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int colliders = 0, steps = 1;
+  float moving = 1.0f;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (i + 1 == argc) return usage(("no value after " + std::string(flag)).c_str());
+    const std::string_view value = argv[++i];
+    bool ok = false;
+    if (flag == "--colliders") ok = parse(value, colliders) && colliders > 1;
+    else if (flag == "--moving") ok = parse(value, moving) && moving >= 0 && moving <= 1;
+    else if (flag == "--steps") ok = parse(value, steps) && steps >= 0;
+    else return usage(("unknown option " + std::string(flag)).c_str());
+    if (!ok) return usage(("bad value for " + std::string(flag) + ": " + std::string(value)).c_str());
+  }
+  if (colliders == 0) return usage("--colliders is needed");
+  gfbench::ColliderSet set(colliders, moving);
+  gfbench::ContactScene scene(set);
+  for (int i = 0; i < gfbench::kWarmSteps + steps; ++i) {
+    set.advance();
+    if (i < gfbench::kWarmSteps) {
+      scene.follow(set);
+      scene.contacts().step();
+    } else {
+      gfbench::countedStep(scene, set);
+    }
+  }
+  std::printf("%zu contacts\n", scene.contacts().contactCount());
+}
