@@ -5,7 +5,7 @@
 //   gf_step_count --colliders N [--moving SHARE] [--steps K]
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "contact_scene.h"

@@ -145,7 +145,6 @@ class ContactSystem {
   struct alignas(32) Proxy {
     float x = 0, y = 0, hx = 0, hy = 0;
     Box fat{};
-    friend bool operator==(const Proxy&, const Proxy&) = default;
   };
   // Without a branch: the tests cannot guess a partner's kind.
   static Reach reachOf(const Proxy& p, Flags f) {
