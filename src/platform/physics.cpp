@@ -23,10 +23,14 @@ constexpr std::size_t kCachedBytes = 256 * 1024;
 
 bool leaving(const Collider* c) { return c->removed() || c->object().destroyed(); }
 
-// What a collider of these half extents adds to the mean size the cells
-// follow; nothing for one whose size is not a number.
-double extentOf(float hx, float hy) {
-  const double e = 2.0 * std::max(hx, hy);
+// Half extents of the bounding box: one of the sums adds zero.
+float halfX(const Reach& s) { return s.bx + s.r; }
+float halfY(const Reach& s) { return s.by + s.r; }
+
+// What a collider adds to the mean size the cells follow; nothing for one
+// whose size is not a number.
+double extentOf(const Reach& s) {
+  const double e = 2.0 * std::max(halfX(s), halfY(s));
   return std::isfinite(e) ? e : 0.0;
 }
 
@@ -62,8 +66,8 @@ void ContactSystem::add(Collider* c) {
   if (auto* box = dynamic_cast<BoxCollider*>(c)) e = {&box->half().x, &box->half().y};
   else if (auto* ball = dynamic_cast<SphereCollider*>(c)) e = {&ball->radius(), &ball->radius()};
   extents_.push_back(e);
-  flags_.push_back(c->shape() == ShapeKind::Box ? kBox : 0);
-  proxies_.emplace_back();
+  flags_.push_back(0);
+  proxies_.push_back({reachOf({c->shape()}), {}});
   cells_.emplace_back();
   runs_.emplace_back();
   mark_.push_back(0);
@@ -136,18 +140,18 @@ void ContactSystem::readChanges() {
   }
   const float m = margin();
   for (std::uint32_t i : dirty_) {
-    const Flags was = flags_[i] & ~(kDirty | kRead);
+    const std::uint8_t was = flags_[i] & ~(kDirty | kRead);
     Proxy& p = proxies_[i];
     Place& at = places_[i];
-    float hx = p.hx, hy = p.hy;
-    Flags trigger = was & kTrigger;
+    Reach shape = p.shape;
+    std::uint8_t trigger = was & kTrigger;
     if (flags_[i] & kRead) {
       const Collider& c = *colliders_[i];
       const GameObject& o = *objects_[i];
       if (!c.enabled() || c.removed() || o.destroyed() || !o.activeInHierarchy()) {
         flags_[i] = was & ~kLive;
         if (!(was & kLive)) continue;
-        extentSum_ -= extentOf(p.hx, p.hy);
+        extentSum_ -= extentOf(p.shape);
         if (--live_ == 0) extentSum_ = 0;
         if (was & kInGrid) leftGrid_.push_back(i);
         flags_[i] |= kChanged;
@@ -158,42 +162,45 @@ void ContactSystem::readChanges() {
       const Vec3 offset = c.offset();
       at = {pos.x, pos.y, offset.x, offset.y};
       // As footprintOf, without its virtual calls.
+      Footprint f;
+      f.kind = p.shape.box ? ShapeKind::Box : ShapeKind::Sphere;
       const Extents& e = extents_[i];
-      hx = e.hx ? *e.hx : c.halfX();
-      hy = e.hy ? *e.hy : c.halfY();
+      f.hx = e.hx ? *e.hx : c.halfX();
+      f.hy = e.hy ? *e.hy : c.halfY();
+      shape = reachOf(f);
       trigger = c.trigger() ? kTrigger : 0;
     } else if (!(was & kLive)) {
       flags_[i] = was;  // it moved while out of the contacts
       continue;
     }
-    const float x = at.x + at.offsetX, y = at.y + at.offsetY;
-    const bool moved = !(was & kLive) || x != p.x || y != p.y || hx != p.hx || hy != p.hy;
+    shape.x = at.x + at.offsetX;
+    shape.y = at.y + at.offsetY;
+    const bool moved = !(was & kLive) || !(shape == p.shape);
     if (!moved && trigger == (was & kTrigger)) {
       flags_[i] = was;
       continue;
     }
     if (moved) {
       const Box& b = p.fat;
-      const bool inside = (was & kInGrid) && x - hx >= b.minX && x + hx <= b.maxX && y - hy >= b.minY && y + hy <= b.maxY;
+      const float hx = halfX(shape), hy = halfY(shape);
+      const bool inside = (was & kInGrid) && shape.x - hx >= b.minX && shape.x + hx <= b.maxX &&
+                          shape.y - hy >= b.minY && shape.y + hy <= b.maxY;
       // A collider that shrank, or stopped, gets a fitting box again.
       const bool tooBig = b.maxX - b.minX > 2 * hx + 8 * m || b.maxY - b.minY > 2 * hy + 8 * m;
       if (!inside || tooBig) {
         refat_.push_back(i);
-        stepX_.push_back(was & kLive ? x - p.x : 0);
-        stepY_.push_back(was & kLive ? y - p.y : 0);
+        stepX_.push_back(was & kLive ? shape.x - p.shape.x : 0);
+        stepY_.push_back(was & kLive ? shape.y - p.shape.y : 0);
       }
       // Only a collider read again can have changed its size.
       if (flags_[i] & kRead) {
-        if (was & kLive) extentSum_ -= extentOf(p.hx, p.hy);
+        if (was & kLive) extentSum_ -= extentOf(p.shape);
         else ++live_;
-        extentSum_ += extentOf(hx, hy);
+        extentSum_ += extentOf(shape);
       }
-      p.x = x;
-      p.y = y;
-      p.hx = hx;
-      p.hy = hy;
+      p.shape = shape;
     }
-    flags_[i] = static_cast<Flags>((was & ~kTrigger) | kLive | kChanged | trigger);
+    flags_[i] = static_cast<std::uint8_t>((was & ~kTrigger) | kLive | kChanged | trigger);
     changed_.push_back(i);
   }
   dirty_.clear();
@@ -202,8 +209,8 @@ void ContactSystem::readChanges() {
 float ContactSystem::margin() const { return kMarginPerCell * grid_.cellSize() + 4e-4f; }
 
 Box ContactSystem::fatBoxOf(std::uint32_t slot, float dx, float dy) const {
-  const Proxy& f = proxies_[slot];
-  const float hx = f.hx, hy = f.hy;
+  const Reach& f = proxies_[slot].shape;
+  const float hx = halfX(f), hy = halfY(f);
   const float m = margin();
   // Ahead by a few steps, but not past a few margins: a jump is no walk.
   const float ax = std::clamp(kStepsAhead * dx, -3 * m, 3 * m);
@@ -255,7 +262,7 @@ void ContactSystem::bin(std::uint32_t slot) {
 }
 
 void ContactSystem::unbin(std::uint32_t slot) {
-  const Flags was = flags_[slot];
+  const std::uint8_t was = flags_[slot];
   flags_[slot] &= ~(kInGrid | kLarge);
   if (was & kLarge) {
     largeSlots_.erase(std::find(largeSlots_.begin(), largeSlots_.end(), slot));
@@ -404,7 +411,7 @@ void ContactSystem::gatherTouching(std::vector<std::uint64_t>& keys) const {
 // earlier ones are all left to their partners.
 void ContactSystem::testCandidates() {
   events_.clear();
-  const Flags* flags = flags_.data();
+  const std::uint8_t* flags = flags_.data();
   const Proxy* proxies = proxies_.data();
   const bool allChanged = changed_.size() == flags_.size();
   // In a large scene the partners lie anywhere in memory, and waiting for
@@ -426,16 +433,15 @@ void ContactSystem::testCandidates() {
     const std::uint32_t s = changed_[j];
     Run& r = runs_[s];
     Link* links = links_.begin(r);
-    const Flags fs = flags[s];
+    const std::uint8_t fs = flags[s];
     const Proxy ps = proxies[s];
-    const Reach rs = reachOf(ps, fs);
     // Most tests change nothing: they run without a branch that cannot be
     // guessed, and the rest is done apart, out of line. The test itself is
     // inlined: called, it would read its collider through memory each time.
-    auto test = [&](std::uint32_t k, std::uint32_t o, Flags fo) __attribute__((always_inline)) {
+    auto test = [&](std::uint32_t k, std::uint32_t o, std::uint8_t fo) __attribute__((always_inline)) {
       const Proxy& po = proxies[o];
       const bool keep = ((fs & fo & kLive) != 0) & overlap(ps.fat, po.fat);
-      const bool now = keep & touches(rs, reachOf(po, fo));
+      const bool now = keep & touches(ps.shape, po.shape);
       const bool trigger = now & (((fs | fo) & kTrigger) != 0);
       const Link state = Link{now} << 31 | Link{trigger} << 30;
       if (((links[k] & ~kLinkSlot) != state) | !keep) changePair(r, k, s, state, keep);
@@ -584,7 +590,7 @@ void ContactSystem::deliverOne(std::uint32_t own, std::uint32_t other, Phase pha
   if (count == 0) return;
   GameObject& self = *objects_[own];
   if (self.destroyed() || !self.activeInHierarchy()) return;
-  const Contact c{*objects_[other], (flags_[other] & kBox) ? ShapeKind::Box : ShapeKind::Sphere, *colliders_[other],
+  const Contact c{*objects_[other], proxies_[other].shape.box ? ShapeKind::Box : ShapeKind::Sphere, *colliders_[other],
                   *colliders_[own]};
   for (std::size_t k = 0; k < count; ++k) {
     Behaviour* b = listeners_[own].list[k];
@@ -624,7 +630,7 @@ void ContactSystem::forgetLeaving() {
     links_.release(runs_[i]);
     if (flags_[i] & kInGrid) unbin(i);
     if (flags_[i] & kLive) {
-      extentSum_ -= extentOf(proxies_[i].hx, proxies_[i].hy);
+      extentSum_ -= extentOf(proxies_[i].shape);
       if (--live_ == 0) extentSum_ = 0;
     }
     colliders_[i]->contacts_ = nullptr;  // it is freed next

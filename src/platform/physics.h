@@ -113,8 +113,7 @@ class ContactSystem {
 
  private:
   static constexpr std::uint32_t kNone = 0xffffffffu;
-  using Flags = std::uint16_t;
-  enum Flag : Flags {
+  enum Flag : std::uint8_t {
     kLive = 1,      // takes part in the contacts
     kTrigger = 2,
     kDirty = 4,     // in dirty_: read it at the next step
@@ -123,7 +122,6 @@ class ContactSystem {
     kInGrid = 32,   // binned in the hash, or in largeSlots_
     kLarge = 64,    // too big to bin: kept in largeSlots_
     kRead = 128,    // more than its place changed: the next step reads the collider itself
-    kBox = 256,     // a box, not a circle
   };
   // A candidate as one of its colliders keeps it: the partner's slot, and
   // the pair's state, the same on both sides.
@@ -138,20 +136,11 @@ class ContactSystem {
   struct Run : Links::Span {
     std::uint32_t later = 0;
   };
-  // What the candidate tests read of a collider, in half a cache line, so
-  // that a partner is one line away: its place and half extents as of its
-  // last change (a circle's radius in both; whether it is a box is in its
-  // flags) and its fat box.
-  struct alignas(32) Proxy {
-    float x = 0, y = 0, hx = 0, hy = 0;
-    Box fat{};
+  // What the candidate tests read of a collider.
+  struct Proxy {
+    Reach shape;  // as of its last change
+    Box fat;
   };
-  // Without a branch: the tests cannot guess a partner's kind.
-  static Reach reachOf(const Proxy& p, Flags f) {
-    const std::uint32_t box = 0u - std::uint32_t{(f & kBox) != 0};
-    auto masked = [](float v, std::uint32_t m) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & m); };
-    return {p.x, p.y, masked(p.hx, box), masked(p.hy, box), masked(p.hx, ~box), box != 0};
-  }
   // Where a collider's size is read without a virtual call.
   struct Extents {
     const float* hx = nullptr;
@@ -216,7 +205,7 @@ class ContactSystem {
   std::vector<Collider*> colliders_;
   std::vector<GameObject*> objects_;
   std::vector<Extents> extents_;
-  std::vector<Flags> flags_;
+  std::vector<std::uint8_t> flags_;
   std::vector<Proxy> proxies_;
   std::vector<CellRange> cells_;  // the cells its fat box is binned in
   std::vector<Run> runs_;
