@@ -11,11 +11,7 @@ namespace {
 void contactStep(benchmark::State& state, float movingShare) {
   ColliderSet set(static_cast<int>(state.range(0)), movingShare);
   ContactScene scene(set);
-  for (int i = 0; i < kWarmSteps; ++i) {
-    set.advance();
-    scene.follow(set);
-    scene.contacts().step();
-  }
+  scene.warmUp(set);
   StepMeter meter(state);
   // Moving the objects is timed too: their colliders tell the contact
   // system there, as Box2D's MoveProxy is told.

@@ -23,6 +23,14 @@ ContactScene::ContactScene(const ColliderSet& set) {
   }
 }
 
+void ContactScene::warmUp(ColliderSet& set) {
+  for (int i = 0; i < kWarmSteps; ++i) {
+    set.advance();
+    follow(set);
+    contacts().step();
+  }
+}
+
 void ContactScene::follow(const ColliderSet& set) {
   for (std::uint32_t i : set.moving()) objects_[i]->setPosition({set.x(i), set.y(i), 0});
 }

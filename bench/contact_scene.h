@@ -12,6 +12,8 @@ namespace gfbench {
 class ContactScene {
  public:
   explicit ContactScene(const ColliderSet& set);
+  // Runs kWarmSteps steps of the set, moving and stepping.
+  void warmUp(ColliderSet& set);
   // Puts the moving colliders' objects where the set has them now.
   void follow(const ColliderSet& set);
   gf::ContactSystem& contacts() { return world_.contacts(); }

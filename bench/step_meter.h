@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "alloc_count.h"
-#include "collider_set.h"
 
 namespace gfbench {
 

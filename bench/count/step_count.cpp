@@ -54,14 +54,10 @@ int main(int argc, char** argv) {
   if (colliders == 0) return usage("--colliders is needed");
   gfbench::ColliderSet set(colliders, moving);
   gfbench::ContactScene scene(set);
-  for (int i = 0; i < gfbench::kWarmSteps + steps; ++i) {
+  scene.warmUp(set);
+  for (int i = 0; i < steps; ++i) {
     set.advance();
-    if (i < gfbench::kWarmSteps) {
-      scene.follow(set);
-      scene.contacts().step();
-    } else {
-      gfbench::countedStep(scene, set);
-    }
+    gfbench::countedStep(scene, set);
   }
   std::printf("%zu contacts\n", scene.contacts().contactCount());
 }

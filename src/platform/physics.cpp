@@ -330,9 +330,7 @@ void ContactSystem::consider(std::uint32_t p, std::uint32_t q) {
 }
 
 void ContactSystem::addLink(std::uint32_t slot, Link l) {
-  links_.makeRoom(runs_[slot], runs_.size(), [this](auto f) {
-    for (Run& r : runs_) f(r);
-  });
+  links_.makeRoom(runs_[slot], runs_.size(), eachRun());
   Run& r = runs_[slot];
   Link* links = links_.begin(r);
   if ((l & kLinkSlot) > slot) {
@@ -357,11 +355,7 @@ void ContactSystem::removeLink(Run& r, std::uint32_t k) {
 // Runs are first made in the order pairs are found, and move when they fill;
 // the tests walk them in slot order, which in a large scene is only read at
 // the speed of memory when they lie in that order too.
-void ContactSystem::packLinks() {
-  links_.pack([this](auto f) {
-    for (Run& r : runs_) f(r);
-  });
-}
+void ContactSystem::packLinks() { links_.pack(eachRun()); }
 
 ContactSystem::Link& ContactSystem::mirrorOf(std::uint32_t partner, std::uint32_t slot) {
   const Run& r = runs_[partner];

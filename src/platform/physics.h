@@ -183,6 +183,12 @@ class ContactSystem {
   void addLink(std::uint32_t slot, Link l);
   void removeLink(Run& r, std::uint32_t k);
   void packLinks();
+  // The runs in slot order, the order they are packed in.
+  auto eachRun() {
+    return [this](auto f) {
+      for (Run& r : runs_) f(r);
+    };
+  }
   // The partner's link back to `slot`.
   Link& mirrorOf(std::uint32_t partner, std::uint32_t slot);
   Link linkTo(std::uint32_t a, std::uint32_t b) const;
