@@ -3,12 +3,14 @@
 // the machine's other work as times do, so they show how the step's work
 // grows with the number of colliders apart from how its memory does.
 //   gf_step_count --colliders N [--moving SHARE] [--steps K]
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "contact_scene.h"
+#include "platform/format.h"
 
 namespace gfbench {
 
@@ -23,11 +25,12 @@ __attribute__((noinline)) void countedStep(ContactScene& scene, const ColliderSe
 
 namespace {
 
-template <class T>
-bool parse(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [at, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && at == end;
+// A whole number from `least` up that fits an int.
+bool parseCount(std::string_view text, int least, int& out) {
+  const auto v = gf::parseWhole(text);
+  if (!v || *v < static_cast<std::uint64_t>(least) || *v > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(*v);
+  return true;
 }
 
 int usage(const char* why) {
@@ -45,9 +48,12 @@ int main(int argc, char** argv) {
     if (i + 1 == argc) return usage(("no value after " + std::string(flag)).c_str());
     const std::string_view value = argv[++i];
     bool ok = false;
-    if (flag == "--colliders") ok = parse(value, colliders) && colliders > 1;
-    else if (flag == "--moving") ok = parse(value, moving) && moving >= 0 && moving <= 1;
-    else if (flag == "--steps") ok = parse(value, steps) && steps >= 0;
+    if (flag == "--colliders") ok = parseCount(value, 2, colliders);
+    else if (flag == "--moving") {
+      const auto share = gf::parseDecimal(value);
+      ok = share && *share >= 0 && *share <= 1;
+      if (ok) moving = static_cast<float>(*share);
+    } else if (flag == "--steps") ok = parseCount(value, 0, steps);
     else return usage(("unknown option " + std::string(flag)).c_str());
     if (!ok) return usage(("bad value for " + std::string(flag) + ": " + std::string(value)).c_str());
   }
