@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <random>
 
+#include "outcome/helmet_total.h"
 #include "platform/registry.h"
 #include "platform/synth.h"
 
@@ -43,98 +45,6 @@ std::string defaultSaveDir() {
 
 std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir) {
   return std::make_unique<FileStoreBackend>(saveDir.empty() ? defaultSaveDir() : saveDir);
-}
-
-FileStoreBackend::FileStoreBackend(std::string dir) : dir_(std::move(dir)), path_(dir_ + "/progress.json") {}
-
-std::string FileStoreBackend::cannotKeep() {
-  std::error_code ec;
-  if (fs::exists(dir_, ec) && !fs::is_directory(dir_, ec)) return dir_ + " is not a folder";
-  if (fs::create_directories(dir_, ec); ec) return "cannot make the folder " + dir_ + ": " + ec.message();
-  if (::access(dir_.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir_ + ": " + std::strerror(errno);
-  return {};
-}
-
-std::optional<std::string> FileStoreBackend::read() {
-  // Not blocking: a pipe in the file's place must not hold the start.
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw std::runtime_error(std::strerror(errno));
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw std::runtime_error("not a regular file");
-  }
-  std::string content;
-  char buf[1 << 16];
-  while (content.size() <= Store::kMaxFileBytes) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      throw std::runtime_error(std::strerror(err));
-    }
-    if (n == 0) break;
-    content.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return content;
-}
-
-namespace {
-// After a rename the new name lives in the folder: until the folder itself is
-// on disk, a power loss can bring back the old file or none at all.
-bool syncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-}  // namespace
-
-bool FileStoreBackend::write(const std::string& content) {
-  std::error_code ec;
-  fs::create_directories(dir_, ec);
-  const std::string tmp = path_ + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced || ::rename(tmp.c_str(), path_.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return syncFolder(dir_);
-}
-
-std::string FileStoreBackend::keepAside() {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::error_code ec;
-  for (int n = 0;; ++n) {
-    const std::string aside = path_ + ".damaged-" + stamp + (n ? "-" + std::to_string(n) : "");
-    if (fs::exists(aside, ec)) continue;
-    fs::rename(path_, aside, ec);
-    return ec ? path_ + " (could not be renamed: " + ec.message() + ")" : aside;
-  }
 }
 
 WorldConfig makeWorldConfig(const GameOptions& opts) {
@@ -173,6 +83,7 @@ std::uint32_t entropySeed() { return std::random_device{}(); }
 
 Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
     : options(opts), storage(std::move(backend)), store(*storage, log) {
+  store.setRecount(outcome::recountHelmetTotal);
   log.setEcho(opts.log);
   if (opts.seed) log.write("random seed " + std::to_string(*opts.seed) + " (--seed " + std::to_string(*opts.seed) +
                            " repeats this run)");
@@ -199,6 +110,16 @@ void Game::startWorld(const std::optional<std::string>& scene) {
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
   if (options.seed) world->random().reseed(*options.seed);
   if (scene) world->loadSceneNow(*scene);
+}
+
+std::vector<std::string> Game::freshNotices() {
+  std::vector<std::string> fresh;
+  if (store.noticeCount() == toldCount_) return fresh;
+  toldCount_ = store.noticeCount();
+  for (const std::string& n : store.warnings())
+    if (std::find(told_.begin(), told_.end(), n) == told_.end()) fresh.push_back(n);
+  told_ = store.warnings();
+  return fresh;
 }
 
 bool Game::tick(float realDt) {

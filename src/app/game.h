@@ -21,20 +21,34 @@ std::string dataDir();
 std::string defaultSaveDir();
 
 // The progress file on disk: read whole (a regular file only, of a bounded
-// size), written atomically (a temporary file synced, renamed over the old
-// one, the folder synced), a damaged one kept aside under a new name.
+// size, never blocking), written atomically (a temporary file of a name of its
+// own synced, renamed over the old one, the folder synced), a damaged one kept
+// aside under a new name. Each save holds a lock on the folder for its read,
+// merge and write, so that two games on one folder take turns; a game keeps a
+// second lock for its whole run, by which the next one knows it is not alone.
+// A progress.json that is a link to a file is read and saved through the link.
 class FileStoreBackend : public StoreBackend {
  public:
   explicit FileStoreBackend(std::string dir);
+  ~FileStoreBackend() override;
+  FileStoreBackend(const FileStoreBackend&) = delete;
+  FileStoreBackend& operator=(const FileStoreBackend&) = delete;
   std::string describe() const override { return path_; }
   std::string cannotKeep() override;
+  std::string note() override;  // once
   std::optional<std::string> read() override;
   bool write(const std::string& content) override;
+  std::string update(const Merge& merge) override;
   std::string keepAside() override;
   const std::string& path() const { return path_; }
+  // How long a save waits for another game's save before it gives up.
+  static constexpr int kLockWaitMs = 3000;
 
  private:
   std::string dir_, path_;
+  int inUse_ = -1;  // held for the game's run
+  std::string note_;
+  bool noted_ = false;
 };
 
 // The progress file in `saveDir`, or in the default save folder when it is empty.
@@ -75,6 +89,9 @@ struct Game {
   // What the player must be told at start, on the terminal and in the window
   // (the progress file damaged, or progress that will not be kept).
   const std::vector<std::string>& notices() const { return store.warnings(); }
+  // The notices not handed out yet (a save that failed just now), for the
+  // terminal: each once, until it has gone and comes back.
+  std::vector<std::string> freshNotices();
 
   GameOptions options;
   Log log;
@@ -85,6 +102,8 @@ struct Game {
  private:
   // Statics at their start values, the store read, a world on `scene` (none: empty).
   void startWorld(const std::optional<std::string>& scene);
+  std::vector<std::string> told_;
+  std::uint64_t toldCount_ = ~std::uint64_t{0};
 };
 
 WorldConfig makeWorldConfig(const GameOptions& opts);

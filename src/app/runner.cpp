@@ -350,12 +350,18 @@ class ScriptRun::Impl {
     GameOptions game = opts_.game;
     game.startEmpty = !game.scene && startEmpty;
     game_ = std::make_unique<Game>(game, progressFileIn(opts_.saveDir));
-    for (const std::string& w : game_->notices()) err_ << "goblin-floor: " << w << "\n";
+    tellNotices();
+  }
+
+  // What the player must know (a save that failed) on the terminal, when it happens.
+  void tellNotices() {
+    for (const std::string& w : game_->freshNotices()) err_ << "goblin-floor: " << w << "\n";
   }
 
   void run(const ScriptLine& l) {
     line_ = &l;
     command(l);
+    tellNotices();
     // The program ends here, as it would for the player.
     if (world().quitRequested()) out_ << where() << ": the game quit; the lines after it do not run\n";
     line_ = nullptr;
@@ -365,6 +371,9 @@ class ScriptRun::Impl {
     frames(static_cast<std::uint64_t>(opts_.frames));
     if (opts_.dump) writeDump(*opts_.dump);
     if (opts_.screenshot) screenshot(*opts_.screenshot, 1280, 720);
+    // The last save now, so that a failure is told before the summary.
+    game_->store.save();
+    tellNotices();
     out_ << passed_ << " passed, " << failed_ << " failed\n";
     return failed_ ? 1 : 0;
   }

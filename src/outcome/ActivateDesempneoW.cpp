@@ -1,14 +1,24 @@
 #include "outcome/ActivateDesempneoW.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "flow/UI_Ingame_Manager.h"
 #include "game/levels.h"
+#include "outcome/helmet_total.h"
 #include "outcome/score.h"
 #include "placement/AlmNumMesas.h"
 #include "platform/store.h"
 
 using game::LevelCatalogue;
+
+namespace {
+// The scene's own start value of the total is added as it is; nothing wraps.
+std::int32_t within32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+}  // namespace
 
 std::string ActivateDesempñeoW::nombreNivel;
 std::int32_t ActivateDesempñeoW::compensacion = 0;
@@ -37,9 +47,7 @@ void ActivateDesempñeoW::bind(gf::ClassBinder<ActivateDesempñeoW>& b) {
 void ActivateDesempñeoW::onStart() {
   const std::string total(LevelCatalogue::kHelmetTotal);
   store().remove(total);
-  for (std::int32_t chapter = 1; chapter <= LevelCatalogue::kChapters; ++chapter)
-    for (std::int32_t n = 1; n <= LevelCatalogue::kLevelsPerChapter; ++n)
-      cantidadCascos += store().get(LevelCatalogue::levelScene(chapter, n), 0);
+  cantidadCascos = within32(std::int64_t{cantidadCascos} + outcome::helmetTotal(store().values()));
   store().set(total, cantidadCascos);
 }
 
@@ -109,7 +117,7 @@ void ActivateDesempñeoW::keepBest(std::int32_t rating) {
   if (temporalComparacion >= rating) return;
   const std::string total(LevelCatalogue::kHelmetTotal);
   store().set(nombreNivel, rating);
-  cantidadCascos += rating - temporalComparacion;
+  cantidadCascos = within32(std::int64_t{cantidadCascos} + rating - outcome::countedRating(temporalComparacion));
   store().set(total, cantidadCascos);
   store().save();
   temporalComparacion = store().get(nombreNivel, 0);

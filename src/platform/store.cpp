@@ -33,19 +33,23 @@ std::map<std::string, std::int32_t> Store::parse(const std::string& text) {
   return out;
 }
 
+void Store::tell(const std::string& what) {
+  warnings_.push_back(escapeText(what));
+  ++notices_;
+  log_.write("progress store: " + what);
+}
+
 void Store::load() {
   values_.clear();
   dirty_ = false;
   inMemoryOnly_ = false;
   warnings_.clear();
-  auto tell = [&](const std::string& what) {
-    warnings_.push_back(escapeText(what));
-    log_.write("progress store: " + what);
-  };
+  failedSave_.clear();
   if (const std::string why = backend_.cannotKeep(); !why.empty()) {
     inMemoryOnly_ = true;
     tell("progress will not be kept: " + why + "; playing on with the progress in memory only");
   }
+  if (const std::string note = backend_.note(); !note.empty()) tell(note);
   std::optional<std::string> text;
   try {
     text = backend_.read();
@@ -87,10 +91,49 @@ void Store::remove(const std::string& key) {
 bool Store::save() {
   if (!dirty_) return true;
   if (inMemoryOnly_) return false;
-  if (!backend_.write(serialize(values_))) {
-    log_.write("progress store: could not write " + backend_.describe());
+  std::map<std::string, std::int32_t> merged;
+  const std::string why = backend_.update([&](const std::optional<std::string>& now) {
+    merged = values_;
+    bool theirs = false;  // the file holds progress that this game has not
+    if (now) {
+      try {
+        if (now->size() > kMaxFileBytes)
+          throw std::runtime_error("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        for (const auto& [k, v] : parse(*now)) {
+          auto [it, fresh] = merged.try_emplace(k, v);
+          if (!fresh && v > it->second) it->second = v;
+          theirs = theirs || fresh || v > values_.at(k);
+        }
+      } catch (const std::exception& e) {
+        // Damaged since the start (by hand, by another program): kept aside
+        // like a damaged file at start, and ours written in its place.
+        const std::string aside = backend_.keepAside();
+        tell(backend_.describe() + " is damaged (" + e.what() + "); kept as " + aside + ", saving afresh");
+      }
+    }
+    // Alone on the folder the game's own totals stand as it counted them.
+    if (recount_ && theirs) recount_(merged);
+    return serialize(merged);
+  });
+  if (!why.empty()) {
+    // The progress stays in memory and dirty: the next save tries again.
+    const std::string notice = "No se pudo guardar el progreso: " + why;
+    if (notice != failedSave_) {
+      if (!failedSave_.empty()) std::erase(warnings_, escapeText(failedSave_));
+      failedSave_ = notice;
+      tell(notice);
+    } else {
+      log_.write("progress store: " + notice);
+    }
     return false;
   }
+  if (!failedSave_.empty()) {
+    std::erase(warnings_, escapeText(failedSave_));
+    failedSave_.clear();
+    ++notices_;
+    log_.write("progress store: saved again in " + backend_.describe());
+  }
+  values_ = std::move(merged);
   dirty_ = false;
   return true;
 }

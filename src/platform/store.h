@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -23,11 +24,30 @@ class StoreBackend {
   // bytes; throws when the file cannot be read or is not a regular file.
   virtual std::optional<std::string> read() = 0;
   virtual bool write(const std::string& content) = 0; // all or nothing
+  // One save: what is there now (nothing: no file yet) in, what to write out,
+  // with no other writer in between where the place has several (two games
+  // on one folder). Returns why it failed, or nothing. This plain form reads
+  // and writes with no lock.
+  using Merge = std::function<std::string(const std::optional<std::string>& now)>;
+  virtual std::string update(const Merge& merge) {
+    std::optional<std::string> now;
+    try {
+      now = read();
+    } catch (const std::exception& e) {
+      return "cannot read " + describe() + ": " + e.what();
+    }
+    return write(merge(now)) ? std::string() : "cannot write " + describe();
+  }
+  // Something the player is to know at start that does not stop the saves
+  // (another game uses the same folder), or nothing.
+  virtual std::string note() { return {}; }
   // Moves a damaged file out of the way, never over an earlier one; returns where.
   virtual std::string keepAside() = 0;
 };
 
-// Progress store: 32-bit integers by text key.
+// Progress store: 32-bit integers by text key. Entries only ever rise: a save
+// merges with what is on disk, the higher value of each key winning, so that
+// two games on one folder never lose each other's progress.
 class Store {
  public:
   Store(StoreBackend& backend, Log& log) : backend_(backend), log_(log) {}
@@ -39,14 +59,21 @@ class Store {
   // starts empty; nothing is lost and nothing crashes. A file that cannot be
   // read, or a place that cannot keep one, leaves the progress in memory only.
   void load();
-  // What the player is to be told at start about the progress file: damaged
-  // and kept aside, or not kept at all.
+  // What the player is to be told about the progress file: damaged and kept
+  // aside, not kept at all, shared with another game, or a save that failed
+  // (until a save succeeds). `noticeCount` rises with every new notice.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  std::uint64_t noticeCount() const { return notices_; }
+  // Keys worked out from the others (a total), set again after a merge.
+  using Recount = std::function<void(std::map<std::string, std::int32_t>&)>;
+  void setRecount(Recount recount) { recount_ = std::move(recount); }
   std::int32_t get(const std::string& key, std::int32_t fallback = 0) const;
   bool has(const std::string& key) const { return values_.count(key) != 0; }
   void set(const std::string& key, std::int32_t value);
   void remove(const std::string& key);
-  bool save();  // commits when something changed since the last save
+  // Commits, merged with the file, when something changed since the last
+  // save; a failure is told and the next save tries again.
+  bool save();
   const std::map<std::string, std::int32_t>& values() const { return values_; }
 
   static std::string serialize(const std::map<std::string, std::int32_t>& values);
@@ -60,6 +87,11 @@ class Store {
   bool dirty_ = false;
   bool inMemoryOnly_ = false;
   std::vector<std::string> warnings_;
+  std::string failedSave_;  // the notice of the last save, when it failed
+  std::uint64_t notices_ = 0;
+  Recount recount_;
+
+  void tell(const std::string& what);
 };
 
 class MemoryStoreBackend : public StoreBackend {

@@ -23,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -55,14 +56,15 @@ using soak::readFile;
 constexpr const char* kVersionKey = "version";
 
 
-// Version k of the progress the writer saves: every level's rating turning
-// over with k, the helmet total their sum, and k itself, so that a file
-// tells which version it claims to be and how long it must be.
+// Version k of the progress the writer saves: the levels' ratings rising
+// with k (a save merges with the file, so a rating never falls), the helmet
+// total their sum, and k itself, so that a file tells which version it
+// claims to be and how long it must be.
 std::map<std::string, std::int32_t> version(std::int32_t k) {
   std::map<std::string, std::int32_t> v;
   std::int32_t total = 0, i = 0;
   for (const auto& level : game::LevelCatalogue::levels()) {
-    const std::int32_t rating = (k + i++) % 4;
+    const std::int32_t rating = std::min<std::int32_t>(3, (k + i++) / 9);
     if (rating == 0) continue;
     v[std::string(level.scene)] = rating;
     total += rating;

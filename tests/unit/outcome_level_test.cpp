@@ -65,6 +65,19 @@ TEST_F(Outcome, TheHelmetTotalIsRebuiltFromTheLevelRatingsWhenTheZoneStarts) {
   EXPECT_EQ(t.backend.writes, 0) << "the rebuild is not followed by a save";
 }
 
+// Hand-edited ratings far outside 0 to 3 count as the nearer end and stay
+// as written; the sum cannot wrap.
+TEST_F(Outcome, RatingsOutOfRangeCountClampedAndAreKeptAsWritten) {
+  t.store.set("Taberna_LVL1", 2147483647);
+  t.store.set("Taberna_LVL2", 2147483647);
+  t.store.set("Feria_LVL1", -2147483647 - 1);
+  t.store.set("Feria_LVL2", 2);
+  open();  // won: three helmets under the fixture's own name
+  EXPECT_EQ(t.store.get("cantidadCascos"), 3 + 3 + 0 + 2 + 3);
+  EXPECT_EQ(t.store.get("Taberna_LVL1"), 2147483647);
+  EXPECT_EQ(t.store.get("Feria_LVL1"), -2147483647 - 1);
+}
+
 TEST_F(Outcome, ArrivalsStopTheirGoblinAndTheLevelEndsWhenTheLastOneSentOutIsIn) {
   open([&] { sendGrold(); });
   EXPECT_EQ(outcome().GoblinsOnTrigger, 1);

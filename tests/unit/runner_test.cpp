@@ -337,7 +337,10 @@ TEST(FileStore, WhatStandsInTheFilesPlaceIsToldAndKept) {
     }
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (const std::string name = e.path().filename().string(); name.rfind("progress.json.lock", 0) != 0 &&
+                                                                  name.rfind("progress.json.in-use", 0) != 0)
+        names.push_back(name);
     std::sort(names.begin(), names.end());
     switch (c.after) {
       case After::Untouched:

@@ -80,7 +80,7 @@ int play(const CommandLine& cl) {
     std::cerr << "goblin-floor: " << e.what() << "\n";
     return 2;
   }
-  for (const std::string& n : game->notices()) std::cerr << "goblin-floor: " << n << "\n";
+  for (const std::string& n : game->freshNotices()) std::cerr << "goblin-floor: " << n << "\n";
   int status = 0;
   {
     desktop::DesktopWindow window(*game, t0);
@@ -97,7 +97,9 @@ int play(const CommandLine& cl) {
     game->log.write("window: " + std::to_string(window.frames()) + " frames, " + std::to_string(window.pictures()) +
                     " pictures drawn in " + std::to_string(seconds) + " s");
   }
-  // The Game's destructor commits the progress store, after the window goes.
+  // The last save, after the window goes: a failure is still told.
+  game->store.save();
+  for (const std::string& n : game->freshNotices()) std::cerr << "goblin-floor: " << n << "\n";
   if (const auto& x = desktop::firstXError()) {
     if (!x->windowGone) {
       std::cerr << "goblin-floor: the display failed (" << x->text << "); the game ends\n";
@@ -304,8 +306,14 @@ bool DesktopWindow::frame() {
     }
     audio_->sync(*game_.world);
   }
-  // The notices stay over the picture for the first seconds of play.
-  const bool noticed = static_cast<double>(now - t0_) / freq_ < kNoticeSeconds;
+  // The notices stay over the picture for the first seconds of play, and
+  // again for as long when a new one comes (a save that failed).
+  if (game_.store.noticeCount() != noticeCount_) {
+    noticeCount_ = game_.store.noticeCount();
+    noticesFrom_ = now;
+    for (const std::string& n : game_.freshNotices()) std::cerr << "goblin-floor: " << n << "\n";
+  }
+  const bool noticed = static_cast<double>(now - noticesFrom_) / freq_ < kNoticeSeconds;
   const Screen::Shown shown = screen_->show(*renderer_, *game_.world, noticed ? game_.notices() : kNoNotices);
   ++frames_;
   if (shown.drawn) ++pictures_;

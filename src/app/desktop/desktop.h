@@ -56,6 +56,8 @@ class DesktopWindow {
   long frames_ = 0, pictures_ = 0;
   double firstMs_ = -1;
   int status_ = 0;
+  // When the notices were last new: they stay over the picture a while after.
+  std::uint64_t noticesFrom_ = 0, noticeCount_ = 0;
 };
 
 }  // namespace gf::desktop

@@ -1,0 +1,247 @@
+// The progress file against other games on the same folder, a hostile save
+// folder and a full disk.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/game.h"
+#include "app/runner.h"
+
+namespace gftest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path freshDir(const std::string& what) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("gf_saves_" + what + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string contentOf(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+  for (const auto& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Two stores on one folder, each saving keys of its own as fast as it can,
+// while a reader reads the file: every save succeeds, every read is whole,
+// and the file ends with every key of both.
+TEST(Saves, TwoWritersAtOnceLoseNothingAndNeverMixTheFile) {
+  const fs::path dir = freshDir("two_writers");
+  constexpr int kSaves = 100;
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0}, mixed{0};
+  std::thread reader([&] {
+    while (!done) {
+      const std::string text = contentOf(dir / "progress.json");
+      if (text.empty()) continue;
+      ++reads;
+      try {
+        gf::Store::parse(text);
+      } catch (const std::exception&) {
+        ++mixed;
+      }
+    }
+  });
+  auto writer = [&](char who, int& failed) {
+    gf::Log log;
+    gf::FileStoreBackend file(dir.string());
+    gf::Store store(file, log);
+    store.load();
+    for (int k = 1; k <= kSaves; ++k) {
+      store.set(std::string(1, who) + std::to_string(k), k);
+      if (!store.save()) ++failed;
+    }
+  };
+  int failedA = 0, failedB = 0;
+  std::thread a(writer, 'a', std::ref(failedA)), b(writer, 'b', std::ref(failedB));
+  a.join();
+  b.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failedA + failedB, 0);
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+  const auto values = gf::Store::parse(contentOf(dir / "progress.json"));
+  for (char who : {'a', 'b'})
+    for (int k = 1; k <= kSaves; ++k) EXPECT_EQ(values.count(std::string(1, who) + std::to_string(k)), 1u);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  fs::remove_all(dir);
+}
+
+// A save merges with the file: the higher rating of each level wins and the
+// helmet total is counted again from the levels; a second game on the folder
+// is told once that it is not alone.
+TEST(Saves, ASaveMergesWithWhatAnotherGameSaved) {
+  const fs::path dir = freshDir("merge");
+  gf::Game first({.startEmpty = true}, gf::progressFileIn(dir.string()));
+  gf::Game second({.startEmpty = true}, gf::progressFileIn(dir.string()));
+  EXPECT_TRUE(first.notices().empty());
+  ASSERT_EQ(second.notices().size(), 1u);
+  EXPECT_NE(second.notices()[0].find("another game is playing from"), std::string::npos);
+  first.store.set("Taberna_LVL1", 3);
+  first.store.set("Feria_LVL2", 1);
+  first.store.set("cantidadCascos", 4);
+  ASSERT_TRUE(first.store.save());
+  second.store.set("Feria_LVL2", 2);
+  second.store.set("cantidadCascos", 2);
+  ASSERT_TRUE(second.store.save());
+  const auto values = gf::Store::parse(contentOf(dir / "progress.json"));
+  EXPECT_EQ(values.at("Taberna_LVL1"), 3);
+  EXPECT_EQ(values.at("Feria_LVL2"), 2);
+  EXPECT_EQ(values.at("cantidadCascos"), 5);
+  EXPECT_EQ(second.store.get("Taberna_LVL1"), 3) << "the merged progress is the game's own from then on";
+  second.restart(std::nullopt);
+  EXPECT_TRUE(second.notices().empty()) << "told once";
+  fs::remove_all(dir);
+}
+
+// Whatever stands at a temporary name, the save neither follows nor waits on
+// it: a pipe, a link to a file outside and a folder at the old fixed name,
+// and a link left at a unique name by a writer that died.
+TEST(Saves, NothingAtATemporaryNameIsFollowedOrWaitedOn) {
+  const fs::path dir = freshDir("temporaries");
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  fs::create_directories(dir / "saves" / "progress.json.tmp");
+  fs::create_directories(dir / "other");
+  ::mkfifo((dir / "other" / "progress.json.tmp").c_str(), 0644);
+  fs::create_directories(dir / "linked");
+  fs::create_symlink(victim, dir / "linked" / "progress.json.tmp");
+  fs::create_symlink(victim, dir / "linked" / "progress.json.tmp-1-1");
+  for (const char* where : {"saves", "other", "linked"}) {
+    SCOPED_TRACE(where);
+    gf::Log log;
+    gf::FileStoreBackend file((dir / where).string());
+    gf::Store store(file, log);
+    store.load();
+    EXPECT_TRUE(store.warnings().empty());
+    store.set("Taberna_LVL4", 2);
+    ASSERT_TRUE(store.save());
+    EXPECT_FALSE(fs::is_symlink(dir / where / "progress.json"));
+    EXPECT_EQ(gf::Store::parse(contentOf(dir / where / "progress.json")).at("Taberna_LVL4"), 2);
+  }
+  EXPECT_EQ(contentOf(victim), "keep me");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "linked" / "progress.json.tmp-1-1"))) << "a dead writer's link";
+  EXPECT_TRUE(fs::is_symlink(dir / "linked" / "progress.json.tmp")) << "not ours: left as it is";
+  fs::remove_all(dir);
+}
+
+// A progress.json that is a link to a file is saved through the link; one
+// that leads nowhere is refused at start with a notice and left as it is.
+TEST(Saves, ALinkedProgressFileStaysALink) {
+  const fs::path dir = freshDir("linked_file");
+  fs::create_directories(dir / "cloud");
+  fs::create_directories(dir / "saves");
+  std::ofstream(dir / "cloud" / "mine.json") << "{\"Feria_LVL1\": 1}";
+  fs::create_symlink(dir / "cloud" / "mine.json", dir / "saves" / "progress.json");
+  {
+    gf::Log log;
+    gf::FileStoreBackend file((dir / "saves").string());
+    gf::Store store(file, log);
+    store.load();
+    EXPECT_EQ(store.get("Feria_LVL1"), 1);
+    store.set("Feria_LVL1", 3);
+    ASSERT_TRUE(store.save());
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "saves" / "progress.json"));
+  EXPECT_EQ(gf::Store::parse(contentOf(dir / "cloud" / "mine.json")).at("Feria_LVL1"), 3);
+
+  fs::remove(dir / "cloud" / "mine.json");
+  gf::Log log;
+  gf::FileStoreBackend file((dir / "saves").string());
+  gf::Store store(file, log);
+  store.load();
+  ASSERT_EQ(store.warnings().size(), 1u);
+  EXPECT_NE(store.warnings()[0].find("a link to a file that cannot be reached"), std::string::npos)
+      << store.warnings()[0];
+  store.set("Feria_LVL1", 2);
+  EXPECT_FALSE(store.save());
+  EXPECT_TRUE(fs::is_symlink(dir / "saves" / "progress.json"));
+  EXPECT_FALSE(fs::exists(dir / "cloud" / "mine.json"));
+  fs::remove_all(dir);
+}
+
+// A folder that takes no files, though it is there and root may write
+// anywhere, is found out at start by trying.
+TEST(Saves, TheStartCheckTriesToWrite) {
+  gf::Log log;
+  gf::FileStoreBackend file("/proc/self");
+  gf::Store store(file, log);
+  store.load();
+  ASSERT_EQ(store.warnings().size(), 1u);
+  EXPECT_EQ(store.warnings()[0].rfind("progress will not be kept: cannot write in /proc/self: ", 0), 0u)
+      << store.warnings()[0];
+}
+
+// A small file system of our own, full, when the tests run as root.
+class FullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = freshDir("full_disk");
+    if (::geteuid() != 0 || ::mount("gf", dir_.c_str(), "tmpfs", 0, "size=64k") != 0)
+      GTEST_SKIP() << "a full disk needs root to mount a small tmpfs";
+    mounted_ = true;
+    fs::create_directories(dir_ / "saves");
+    std::ofstream(dir_ / "filler") << std::string(1 << 20, 'x');  // as much as fits
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+  bool mounted_ = false;
+};
+
+// A save that fails is told (on the terminal headless, in the window's
+// notices), the win stays in memory, and the next save tries again.
+TEST_F(FullDisk, AFailedSaveIsToldAndTriedAgain) {
+  gf::RunnerOptions o;
+  o.game.scene = "outcome_exit";
+  o.game.scenesDir = GF_SOURCE_DIR "/tests/fixtures/scenes";
+  o.saveDir = (dir_ / "saves").string();
+  o.scriptText = "frames 1\nexpect store outcome_exit == 3\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(gf::runHeadless(o, out, err), 0) << err.str();
+  EXPECT_NE(err.str().find("goblin-floor: No se pudo guardar el progreso: cannot write "), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(fs::path(o.saveDir) / "progress.json"));
+
+  gf::Log log;
+  gf::FileStoreBackend file(o.saveDir);
+  gf::Store store(file, log);
+  store.load();
+  store.set("Castillo_LVL2", 3);
+  EXPECT_FALSE(store.save());
+  ASSERT_EQ(store.warnings().size(), 1u);
+  EXPECT_EQ(store.warnings()[0].rfind("No se pudo guardar el progreso: ", 0), 0u);
+  EXPECT_FALSE(store.save()) << "still full";
+  EXPECT_EQ(store.warnings().size(), 1u) << "told once while it lasts";
+  for (const auto& e : fs::directory_iterator(o.saveDir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "no empty temporary left";
+  fs::remove(dir_ / "filler");
+  EXPECT_TRUE(store.save());
+  EXPECT_TRUE(store.warnings().empty());
+  EXPECT_EQ(gf::Store::parse(contentOf(fs::path(o.saveDir) / "progress.json")).at("Castillo_LVL2"), 3);
+  EXPECT_TRUE(mentions(log.texts(), "saved again"));
+}
+
+}  // namespace
+}  // namespace gftest
