@@ -1,6 +1,12 @@
 #include "app/runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -731,6 +737,35 @@ std::string scriptText(const std::string& file, std::istream& in) {
   return text;
 }
 
+// A script file: a regular one only, opened without blocking. A folder would
+// run as an empty script and pass; a pipe with no writer would hold the run
+// for good (a pipe goes in as standard input, with --script -).
+std::string scriptFile(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw ScriptError(file + ": cannot open the script: " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw ScriptError(file + (S_ISDIR(st.st_mode) ? ": a folder, not a script"
+                                                  : ": not a regular file (a pipe goes in with --script -)"));
+  }
+  std::string text;
+  char buf[1 << 16];
+  int err = 0;
+  while (text.size() <= kMaxScriptBytes) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (err) throw ScriptError(file + ": cannot read the script: " + std::strerror(err));
+  if (text.size() > kMaxScriptBytes)
+    throw ScriptError(file + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+  return text;
+}
+
 }  // namespace
 
 int runHeadless(const RunnerOptions& opts, std::ostream& out, std::ostream& err, const ScreenshotFn& shot) {
@@ -742,13 +777,7 @@ int runHeadless(const RunnerOptions& opts, std::ostream& out, std::ostream& err,
       text = scriptText(file, std::cin);
     } else if (opts.script) {
       file = *opts.script;
-      // A folder opens as a stream with nothing in it: it would run as an
-      // empty script and pass.
-      std::error_code ec;
-      if (std::filesystem::is_directory(file, ec)) throw ScriptError(file + ": a folder, not a script");
-      std::ifstream in(file, std::ios::binary);
-      if (!in) throw ScriptError(file + ": cannot open the script");
-      text = scriptText(file, in);
+      text = scriptFile(file);
     }
   } catch (const ScriptError& e) {
     err << e.what() << "\n";

@@ -85,8 +85,9 @@ std::shared_ptr<const AnimSet> AnimLibrary::load(const std::string& relPath) {
   if (auto it = cache_.find(relPath); it != cache_.end()) return it->second;
   if (!isAssetPath(relPath)) throw AnimError("animation file '" + relPath + "' must be a path inside assets/");
   const std::string path = dir_ + "/" + relPath;
-  std::ifstream in(path);
-  if (!in) throw AnimError(path + ": cannot open animation file");
+  std::ifstream in;
+  if (const std::string why = openRegular(in, path); !why.empty())
+    throw AnimError(path + ": cannot open animation file: " + why);
   std::stringstream ss;
   ss << in.rdbuf();
   nlohmann::json j;

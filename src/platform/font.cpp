@@ -1,4 +1,5 @@
 #include "platform/font.h"
+#include "platform/text_file.h"
 
 #include <algorithm>
 #include <fstream>
@@ -55,8 +56,9 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
 }  // namespace
 
 FontMetrics FontMetrics::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FontError(path + ": cannot open the font file");
+  std::ifstream in;
+  if (const std::string why = openRegular(in, path); !why.empty())
+    throw FontError(path + ": cannot open the font file: " + why);
   std::stringstream ss;
   ss << in.rdbuf();
   return parse(ss.str(), path);

@@ -95,12 +95,21 @@ void SceneLibrary::index() {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) continue;
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
-      if (it->is_directory() && it->path().filename() == "templates") {
-        it.disable_recursion_pending();
-        continue;
-      }
-      if (it->is_regular_file() && sceneNameOf(it->path())) files.push_back(it->path());
+    // A folder that cannot be read is told by its path: a scene in it would
+    // go missing without a word.
+    auto unreadable = [&](const fs::path& where) {
+      indexError_.emplace(where.string(), 0, "", "", "cannot read the folder: " + ec.message());
+      throw *indexError_;
+    };
+    fs::recursive_directory_iterator it(dir, ec);
+    if (ec) unreadable(dir);
+    for (const fs::recursive_directory_iterator end; it != end;) {
+      std::error_code kind;
+      if (it->is_directory(kind) && it->path().filename() == "templates") it.disable_recursion_pending();
+      else if (it->is_regular_file(kind) && sceneNameOf(it->path())) files.push_back(it->path());
+      const fs::path at = it->path();
+      it.increment(ec);
+      if (ec) unreadable(at);
     }
     std::sort(files.begin(), files.end());
     // Within one folder a name is one scene; an earlier folder overrides a later one.
@@ -135,8 +144,8 @@ std::vector<std::string> SceneLibrary::names() {
 
 const std::string& SceneLibrary::text(const std::string& path) {
   if (auto it = texts_.find(path); it != texts_.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(path, 0, "", "", "cannot open the file");
+  std::ifstream in;
+  if (const std::string why = openRegular(in, path); !why.empty()) throw SceneError(path, 0, "", "", why);
   std::string t;
   if (!readAtMost(in, kMaxSceneFileBytes, t))
     throw SceneError(path, 0, "", "", "the file is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MiB");

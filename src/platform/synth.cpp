@@ -1,4 +1,5 @@
 #include "platform/synth.h"
+#include "platform/text_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -663,8 +664,8 @@ ClipRecipe parseClipRecipe(const nlohmann::json& j, const std::string& name) {
 }
 
 ClipRecipe loadClipRecipe(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SynthError(path + ": cannot read the file");
+  std::ifstream in;
+  if (const std::string why = openRegular(in, path); !why.empty()) throw SynthError(path + ": cannot read the file: " + why);
   std::stringstream text;
   text << in.rdbuf();
   json j;

@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <istream>
 
 namespace gf {
@@ -13,6 +14,17 @@ bool readAtMost(std::istream& in, std::size_t limit, std::string& out) {
     out.append(buf, static_cast<std::size_t>(in.gcount()));
   }
   return out.size() <= limit;
+}
+
+std::string openRegular(std::ifstream& in, const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec) return ec.message();
+  if (!std::filesystem::is_regular_file(st))
+    return std::filesystem::is_directory(st) ? "a folder, not a file" : "not a regular file";
+  in.open(path, std::ios::binary);
+  if (!in) return "cannot open the file";
+  return {};
 }
 
 bool isAssetPath(std::string_view p) {

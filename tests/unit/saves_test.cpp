@@ -4,6 +4,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game.h"
 #include "app/runner.h"
@@ -188,6 +190,86 @@ TEST(Saves, TheStartCheckTriesToWrite) {
   ASSERT_EQ(store.warnings().size(), 1u);
   EXPECT_EQ(store.warnings()[0].rfind("progress will not be kept: cannot write in /proc/self: ", 0), 0u)
       << store.warnings()[0];
+}
+
+// A folder of the scenes tree that cannot be read stops the start with its
+// path (exit 2), headless and in the window's build, never with an abort. As
+// root the run drops to nobody first.
+TEST(HostileFiles, AnUnreadableScenesFolderIsToldByItsPath) {
+  const fs::path dir = freshDir("unreadable");
+  fs::create_directories(dir / "scenes" / "locked");
+  fs::permissions(dir, fs::perms::all);
+  fs::permissions(dir / "scenes", fs::perms::all);
+  fs::permissions(dir / "scenes" / "locked", fs::perms::none);
+  std::vector<bool> windowed = {false};
+#ifdef GF_PROGRAM
+  windowed.push_back(true);
+#endif
+  for (const bool window : windowed) {
+    SCOPED_TRACE(window ? "window" : "headless");
+    int pipeFd[2];
+    ASSERT_EQ(::pipe(pipeFd), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(pipeFd[0]);
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+      const std::string scenes = (dir / "scenes").string(), saves = (dir / "saves").string();
+#ifdef GF_PROGRAM
+      if (window) {
+        // The start fails before any window would open: no display needed.
+        ::dup2(pipeFd[1], 2);
+        ::unsetenv("DISPLAY");
+        ::execl(GF_PROGRAM, "goblin-floor", "--scene", "MenuPrincipal", "--scenes-dir", scenes.c_str(), "--save-dir",
+                saves.c_str(), static_cast<char*>(nullptr));
+        ::_exit(97);
+      }
+#endif
+      gf::RunnerOptions o;
+      o.game.scene = "MenuPrincipal";
+      o.game.scenesDir = scenes;
+      o.saveDir = saves;
+      o.scriptText = "frames 1\n";
+      std::ostringstream out, err;
+      const int code = gf::runHeadless(o, out, err);
+      const std::string said = err.str();
+      if (::write(pipeFd[1], said.data(), said.size()) < 0) ::_exit(98);
+      ::_exit(code);
+    }
+    ::close(pipeFd[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << said;
+    EXPECT_NE(said.find((dir / "scenes" / "locked").string() + ": cannot read the folder: Permission denied"),
+              std::string::npos)
+        << said;
+  }
+  fs::permissions(dir / "scenes" / "locked", fs::perms::all);
+  fs::remove_all(dir);
+}
+
+// A script that is a pipe with no writer, or a folder, is refused at once.
+TEST(HostileFiles, AScriptThatIsNotARegularFileIsRefusedWithoutWaiting) {
+  const fs::path dir = freshDir("script_fifo");
+  ::mkfifo((dir / "script.gfs").c_str(), 0644);
+  for (const fs::path& script : {dir / "script.gfs", dir}) {
+    gf::RunnerOptions o;
+    o.game.scene = "MenuPrincipal";
+    o.saveDir = (dir / "saves").string();
+    o.script = script.string();
+    std::ostringstream out, err;
+    EXPECT_EQ(gf::runHeadless(o, out, err), 2);
+    EXPECT_EQ(err.str().rfind(script.string() + ": ", 0), 0u) << err.str();
+    EXPECT_TRUE(err.str().find("not a regular file") != std::string::npos ||
+                err.str().find("a folder, not a script") != std::string::npos)
+        << err.str();
+  }
+  fs::remove_all(dir);
 }
 
 // A small file system of our own, full, when the tests run as root.

@@ -76,7 +76,8 @@ int play(const CommandLine& cl) {
   std::unique_ptr<Game> game;
   try {
     game = std::make_unique<Game>(options, progressFileIn(cl.run.saveDir));
-  } catch (const SceneError& e) {
+  } catch (const std::exception& e) {
+    // A scene, a template or the scenes tree that cannot be read: told, never an abort.
     std::cerr << "goblin-floor: " << e.what() << "\n";
     return 2;
   }
@@ -299,7 +300,7 @@ bool DesktopWindow::frame() {
   if (!warming_) {
     try {
       if (!game_.tick(dt)) return false;
-    } catch (const SceneError& err) {
+    } catch (const std::exception& err) {
       std::cerr << "goblin-floor: " << err.what() << "\n";
       status_ = 2;
       return false;

@@ -7,6 +7,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -81,7 +82,10 @@ RsvgHandle* ImageCache::handle(const std::string& relPath, std::string& error) {
     return it->second;
   }
   GError* err = nullptr;
-  RsvgHandle* h = rsvg_handle_new_from_file((dir_ + "/" + relPath).c_str(), &err);
+  // Only a regular file: a pipe in an image's place would hold the window.
+  std::error_code regular;
+  const std::string file = dir_ + "/" + relPath;
+  RsvgHandle* h = std::filesystem::is_regular_file(file, regular) ? rsvg_handle_new_from_file(file.c_str(), &err) : nullptr;
   double w = 0, ht = 0;
   if (h && !documentSize(h, w, ht)) {
     g_object_unref(h);
