@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/game.h"
+#include "app/whole_file.h"
 
 namespace gf {
 
@@ -52,24 +53,6 @@ int openLockFile(const std::string& path, std::string& why) {
   return fd;
 }
 
-// A new file of a name nobody else has: O_EXCL never opens what is there,
-// a link, a pipe or a folder at the name included.
-int createUnique(const std::string& base, std::string& name, std::string& why) {
-  static std::uint64_t serial = 0;
-  const auto salt = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    name = base + std::to_string(::getpid()) + "-" + std::to_string((salt + ++serial) % 1000000007u);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      why = errorText(errno);
-      return -1;
-    }
-  }
-  why = "no free temporary name";
-  return -1;
-}
-
 // Where the progress is: the file, or the file that a link in its place
 // names. Throws for a link that leads nowhere.
 std::string resolved(const std::string& path) {
@@ -103,16 +86,6 @@ std::optional<std::string> readRegular(const std::string& path) {
   return content;
 }
 
-// After a rename the new name lives in the folder: until the folder itself is
-// on disk, a power loss can bring back the old file or none at all.
-bool syncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 // Temporary files are made only under the save lock: one there while we hold
 // it was left by a writer that died. A link is removed, never followed.
 void removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
@@ -124,31 +97,6 @@ void removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
     if (::lstat(it->path().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
       ::unlink(it->path().c_str());
   }
-}
-
-// Written whole to a temporary name, synced, then renamed over `target`.
-std::string writeAtomically(const std::string& target, const std::string& content) {
-  const fs::path where = fs::path(target).parent_path();
-  const std::string prefix = fs::path(target).filename().string() + ".tmp-";
-  removeStaleTemporaries(where.string(), prefix);
-  std::string tmp, why;
-  const int fd = createUnique((where / prefix).string(), tmp, why);
-  if (fd < 0) return "cannot write in " + where.string() + ": " + why;
-  int err = 0;
-  for (std::size_t done = 0; done < content.size() && !err;) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno != EINTR) err = errno;
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(tmp.c_str());
-    return "cannot write " + target + ": " + errorText(err);
-  }
-  if (!syncFolder(where.string())) return "cannot write " + target + ": the folder did not reach the disk";
-  return {};
 }
 
 // Waits a while for another game's save: a program that keeps the lock
@@ -228,7 +176,9 @@ std::string FileStoreBackend::update(const Merge& merge) {
   const std::string content = merge(now);
   // Resolved again: the merge may have kept a damaged file (or its link) aside.
   try {
-    return writeAtomically(resolved(path_), content);
+    const std::string target = resolved(path_);
+    removeStaleTemporaries(fs::path(target).parent_path().string(), fs::path(temporaryPrefix(target)).filename().string());
+    return replaceFile(target, content);
   } catch (const std::exception& e) {
     return "cannot write " + path_ + ": " + e.what();
   }

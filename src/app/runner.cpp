@@ -1,4 +1,5 @@
 #include "app/runner.h"
+#include "app/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -638,17 +639,24 @@ class ScriptRun::Impl {
     fail("no log line containing \"" + text + "\" was written");
   }
 
+  // Outputs are written whole or not at all; one that cannot be written
+  // stops the run with exit 2 and leaves no empty or cut file behind.
   void writeDump(const std::string& path) {
-    std::ofstream f(path);
-    if (!f) throw std::runtime_error("cannot write " + path);
-    f << dumpState(world()) << "\n";
+    if (const std::string e = replaceFile(path, dumpState(world()) + "\n"); !e.empty()) throw ScriptError(outputError(e));
   }
 
   void screenshot(const std::string& path, int w, int h) {
     if (!shot_) throw std::runtime_error("this build cannot draw screenshots (no desktop front end)");
-    const std::string e = shot_(world(), path, w, h);
-    if (!e.empty()) throw std::runtime_error(e);
+    const std::string e = replaceFile(path, [&](int, const std::string& tmp) {
+      std::string why = shot_(world(), tmp, w, h);
+      if (const std::string own = "cannot write " + tmp + ": "; why.rfind(own, 0) == 0) why.erase(0, own.size());
+      return why;
+    });
+    if (!e.empty()) throw ScriptError(outputError(e));
   }
+
+  // The line that asked for it, or the command line's --dump and --screenshot.
+  std::string outputError(const std::string& e) const { return (line_ ? where() : "goblin-floor") + ": " + e; }
 
   const RunnerOptions opts_;
   std::ostream& out_;

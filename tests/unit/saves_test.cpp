@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,9 @@
 
 #include "app/game.h"
 #include "app/runner.h"
+#ifdef GF_PROGRAM
+#include "app/frontend.h"
+#endif
 
 namespace gftest {
 namespace {
@@ -323,6 +327,52 @@ TEST_F(FullDisk, AFailedSaveIsToldAndTriedAgain) {
   EXPECT_TRUE(store.warnings().empty());
   EXPECT_EQ(gf::Store::parse(contentOf(fs::path(o.saveDir) / "progress.json")).at("Castillo_LVL2"), 3);
   EXPECT_TRUE(mentions(log.texts(), "saved again"));
+}
+
+}  // namespace
+}  // namespace gftest
+
+namespace gftest {
+namespace {
+
+// On a full disk `--dump`, the script's `dump` and `--screenshot` stop the run
+// with exit 2 and the path, and leave what was there before: no empty file.
+TEST_F(FullDisk, OutputsThatCannotBeWrittenExit2AndLeaveNoEmptyFile) {
+  struct Case {
+    const char* what;
+    std::function<void(gf::RunnerOptions&, const std::string& file)> ask;
+    const char* file;
+  };
+  std::vector<Case> cases = {
+      {"--dump", [](gf::RunnerOptions& o, const std::string& f) { o.dump = f; }, "state.json"},
+      {"dump", [](gf::RunnerOptions& o, const std::string& f) { o.scriptText += "dump " + f + "\n"; }, "state.json"},
+  };
+#ifdef GF_PROGRAM
+  cases.push_back({"--screenshot", [](gf::RunnerOptions& o, const std::string& f) { o.screenshot = f; }, "shot.png"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = (dir_ / c.file).string();
+    fs::remove(dir_ / "filler");
+    std::ofstream(file) << "before";
+    std::ofstream(dir_ / "filler") << std::string(1 << 20, 'x');
+    gf::RunnerOptions o;
+    o.game.scene = "outcome_exit";
+    o.game.scenesDir = GF_SOURCE_DIR "/tests/fixtures/scenes";
+    o.saveDir = (dir_ / "saves").string();
+    o.scriptText = "frames 1\n";
+    c.ask(o, file);
+    std::ostringstream out, err;
+#ifdef GF_PROGRAM
+    EXPECT_EQ(gf::runHeadless(o, out, err, gf::screenshotter()), 2) << err.str();
+#else
+    EXPECT_EQ(gf::runHeadless(o, out, err), 2) << err.str();
+#endif
+    EXPECT_NE(err.str().find("cannot write " + file + ": "), std::string::npos) << err.str();
+    EXPECT_EQ(contentOf(file), "before");
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace
