@@ -10,7 +10,7 @@ namespace gf {
 
 // A bad command line, escaped: it quotes what was typed.
 struct UsageError : std::runtime_error {
-  explicit UsageError(const std::string& what) : std::runtime_error(escapeText(what)) {}
+  explicit UsageError(const std::string& what) : std::runtime_error(escapeText(shortenWords(what))) {}
 };
 
 struct CommandLine {

@@ -51,7 +51,14 @@ WorldConfig makeWorldConfig(const GameOptions& opts) {
   WorldConfig c;
   const std::string root = dataDir();
   c.scenesDirs.clear();
-  if (!opts.scenesDir.empty()) c.scenesDirs.push_back(opts.scenesDir);
+  if (!opts.scenesDir.empty()) {
+    // A folder asked for that is not there would leave every scene in it
+    // missing without a word.
+    std::error_code ec;
+    if (!fs::is_directory(opts.scenesDir, ec))
+      throw std::runtime_error(escapeText(shortenWords("--scenes-dir " + opts.scenesDir + ": no such folder")));
+    c.scenesDirs.push_back(opts.scenesDir);
+  }
   c.scenesDirs.push_back(root + "/scenes");
   c.assetsDir = root + "/assets";
   // Reading a recipe is cheap (its length is written in it); rendering waits

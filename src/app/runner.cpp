@@ -158,6 +158,8 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
   int n = 0;
   while (std::getline(in, raw)) {
     ++n;
+    // A byte-order mark, as an editor may write one: not part of the first word.
+    if (n == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     const std::string where = file + ":" + std::to_string(n);
     ScriptLine line;
     line.line = n;
@@ -404,7 +406,7 @@ class ScriptRun::Impl {
 
   void fail(const std::string& msg) {
     ++failed_;
-    err_ << escapeText(where() + ": " + msg) << "\n";
+    err_ << escapeText(shortenWords(where() + ": " + msg)) << "\n";
   }
 
   Vec3 pointOf(const ScriptWord& sel) {

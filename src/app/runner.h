@@ -17,7 +17,7 @@ class World;
 
 // A bad script: file, line and why, escaped. The runner exits 2 with it.
 struct ScriptError : std::runtime_error {
-  explicit ScriptError(const std::string& what) : std::runtime_error(escapeText(what)) {}
+  explicit ScriptError(const std::string& what) : std::runtime_error(escapeText(shortenWords(what))) {}
 };
 
 // The bounds of a script's numbers (docs/runner.md).

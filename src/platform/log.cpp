@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace gf {
@@ -38,6 +39,27 @@ std::string escapeText(std::string_view text) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i++]));
     out += hex;
+  }
+  return out;
+}
+
+std::string shortenWords(std::string_view text) {
+  constexpr std::size_t kLongWord = 256, kShown = 64;
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = std::min(text.find_first_of(" \t\n", i), text.size());
+    std::size_t keep = end - i;
+    if (keep > kLongWord) {
+      keep = kShown;
+      // Not inside a UTF-8 sequence.
+      while (keep > 0 && (static_cast<unsigned char>(text[i + keep]) & 0xc0) == 0x80) --keep;
+      out.append(text, i, keep);
+      out += "... (" + std::to_string(end - i) + " bytes)";
+    } else {
+      out.append(text, i, keep);
+    }
+    if (end < text.size()) out += text[end];
+    i = end + 1;
   }
   return out;
 }

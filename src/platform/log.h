@@ -11,6 +11,10 @@ namespace gf {
 // twice changes nothing more.
 std::string escapeText(std::string_view text);
 
+// Text for a message, with each word longer than 256 bytes (a value pasted
+// a million times) cut to its start and its length: "xxxx... (1000000 bytes)".
+std::string shortenWords(std::string_view text);
+
 // Diagnostic lines with the frame they were written in, escaped (a damaged
 // file's bytes can end up in a line). Quiet unless echo is on; the runner and
 // tests read every line back.

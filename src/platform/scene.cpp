@@ -31,7 +31,7 @@ std::string composeMessage(const std::string& file, int line, const std::string&
   if (!field.empty()) m += "field '" + field + "': ";
   // Names come from files and command lines: what they hold is shown, never
   // sent to the terminal.
-  return escapeText(m + what);
+  return escapeText(m + shortenWords(what));
 }
 
 // The fields that name a file of assets/: what they name must stay inside it.

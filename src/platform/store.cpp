@@ -117,7 +117,8 @@ bool Store::save() {
   });
   if (!why.empty()) {
     // The progress stays in memory and dirty: the next save tries again.
-    const std::string notice = "No se pudo guardar el progreso: " + why;
+    const std::string notice =
+        "No se pudo guardar el progreso: " + why + "; the progress stays in memory and the next save tries again";
     if (notice != failedSave_) {
       if (!failedSave_.empty()) std::erase(warnings_, escapeText(failedSave_));
       failedSave_ = notice;

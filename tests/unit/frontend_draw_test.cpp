@@ -113,7 +113,10 @@ TEST_F(FrontendDrawing, SpritesByOrderAtTheirPlaceAtAnyPictureSize) {
 TEST_F(FrontendDrawing, NoticesStandInAStripOverThePicture) {
   const std::vector<std::string> notices = {
       "progress will not be kept: /home/player/saves is not a folder; playing on with the progress in memory only",
-      std::string(300, 'W')};
+      std::string(300, 'W'),
+      // Words go on at their spaces; a path of its own is made to fit.
+      "No se pudo guardar el progreso: cannot write /tmp/a_rather_long_folder_name_for_the_saves/and_another_one/"
+      "progress.json: No space left on device; the progress stays in memory and the next save tries again"};
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1000, 1000}}) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     auto p = draw(w, h);
@@ -126,6 +129,8 @@ TEST_F(FrontendDrawing, NoticesStandInAStripOverThePicture) {
     EXPECT_GT(p->count(0, top, w / 2, strip, lettering), 200) << "the first line";
     EXPECT_GT(p->count(w / 2, top, right - 1, strip, lettering), 100) << "the long line, made to fit";
     EXPECT_EQ(p->count(right, top, w, strip, lettering), 0) << "nothing past the canvas";
+    const int margin = int(right - 6 * box.scale), strips = int(box.top + 8 * 31 * box.scale);
+    EXPECT_EQ(p->count(margin, top, right, strips, lettering), 0) << "nothing in the strip's right margin";
     if (top > 0) {
       EXPECT_FALSE(reddish(p->at(w / 2, top - 2))) << "nothing on the bar above";
     }

@@ -377,3 +377,37 @@ TEST_F(FullDisk, OutputsThatCannotBeWrittenExit2AndLeaveNoEmptyFile) {
 
 }  // namespace
 }  // namespace gftest
+
+namespace gftest {
+namespace {
+
+// A script's byte-order mark is not part of its first command, a value
+// pasted a million times is not echoed whole, and a --scenes-dir that is not
+// there is told.
+TEST(RunnerMessages, MarksHugeValuesAndMissingFolders) {
+  const struct Case {
+    const char* what;
+    std::string script, scenesDir;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"bom", "\xEF\xBB\xBF" "expect scene == MenuPrincipal\n", "", 0, ""},
+      {"huge", "bogus" + std::string(1000000, 'x') + "\n", "", 2, "unknown command 'bogusxxx"},
+      {"missing", "frames 1\n", "/nonexistent-gf-scenes", 2, "--scenes-dir /nonexistent-gf-scenes: no such folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gf::RunnerOptions o;
+    o.game.scene = "MenuPrincipal";
+    o.game.scenesDir = c.scenesDir;
+    o.saveDir = ::testing::TempDir() + "gf_runner_messages";
+    o.scriptText = c.script;
+    std::ostringstream out, err;
+    EXPECT_EQ(gf::runHeadless(o, out, err), c.code) << err.str().substr(0, 300);
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str().substr(0, 300);
+    EXPECT_LT(err.str().size(), 400u);
+  }
+}
+
+}  // namespace
+}  // namespace gftest

@@ -295,18 +295,37 @@ bool Renderer::warm(const DrawList& list, int w, int h, double seconds) {
 
 void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surface_t* target, const PixelRect* clip) {
   if (notices.empty() || !font_) return;
-  // A notice's clauses ("...; playing on with ...") go on lines of their own.
-  std::vector<std::string> lines;
-  for (const std::string& n : notices)
-    for (std::size_t from = 0; from <= n.size();) {
-      const std::size_t to = std::min(n.find("; ", from), n.size());
-      lines.push_back(n.substr(from, to - from));
-      from = to + 2;
-    }
   constexpr double kSize = 22, kMargin = 12, kWidth = kCanvasWidth - 2 * kMargin;
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   box_ = Letterbox::fit(w, h);
   cairo_t* cr = cairo_create(target);
+  cairo_set_font_face(cr, font_);
+  cairo_set_font_size(cr, kSize);
+  auto width = [&](const std::string& text) {
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    return std::max(ext.x_advance, ext.x_bearing + ext.width);
+  };
+  // A notice's clauses ("...; playing on with ...") go on lines of their own,
+  // and a clause too wide for the strip goes on at its spaces.
+  std::vector<std::string> lines;
+  for (const std::string& n : notices)
+    for (std::size_t from = 0; from <= n.size();) {
+      const std::size_t to = std::min(n.find("; ", from), n.size());
+      std::string line;
+      for (std::size_t at = from; at < to;) {
+        const std::size_t space = std::min(n.find(' ', at), to);
+        const std::string word = n.substr(at, space - at);
+        if (!line.empty() && width(line + " " + word) > kWidth) {
+          lines.push_back(line);
+          line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = space + 1;
+      }
+      lines.push_back(line);
+      from = to + 2;
+    }
   clipTo(cr, clip);
   cairo_translate(cr, box_.left, box_.top);
   cairo_scale(cr, box_.scale, box_.scale);
@@ -314,14 +333,17 @@ void Renderer::drawNotices(const std::vector<std::string>& notices, cairo_surfac
   cairo_set_source_rgba(cr, 0.1, 0.02, 0.02, 0.85);
   cairo_rectangle(cr, 0, 0, kCanvasWidth, 2 * kMargin + lineH * static_cast<double>(lines.size()));
   cairo_fill(cr);
-  cairo_set_font_face(cr, font_);
   cairo_set_source_rgb(cr, 1, 0.85, 0.4);
   double y = kMargin + kSize;
   for (const std::string& n : lines) {
-    cairo_set_font_size(cr, kSize);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, n.c_str(), &ext);
-    if (ext.x_advance > kWidth) cairo_set_font_size(cr, kSize * kWidth / ext.x_advance);
+    // One word wider than the strip (a long path) is made smaller until it
+    // fits: hinting keeps widths from scaling exactly with the size.
+    double size = kSize;
+    cairo_set_font_size(cr, size);
+    for (double wide = width(n); wide > kWidth && size > 4; wide = width(n)) {
+      size *= 0.98 * kWidth / wide;
+      cairo_set_font_size(cr, size);
+    }
     cairo_move_to(cr, kMargin, y);
     cairo_show_text(cr, n.c_str());
     y += lineH;
