@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "app/game.h"
 #include "app/runner.h"
+#include "outcome/helmet_total.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -83,6 +86,53 @@ void script(std::string_view input) {
   }
 }
 
+// The input as the progress file in a folder of its own: read as it is or
+// kept aside byte for byte; then, with the input written again by "another
+// game", a save merges with it (or keeps it aside) and leaves a whole file
+// that keeps every value of both.
+void storeOnDisk(std::string_view input) {
+  const fs::path dir = scratch() / "saves";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string text(input);
+  auto writeInput = [&] { std::ofstream(dir / "progress.json", std::ios::binary) << text; };
+  writeInput();
+  std::optional<std::map<std::string, std::int32_t>> valid;
+  try {
+    if (text.size() <= gf::Store::kMaxFileBytes) valid = gf::Store::parse(text);
+  } catch (const std::runtime_error&) {
+  }
+  auto keptAside = [&] {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("progress.json.damaged-", 0) == 0) {
+        std::ifstream in(e.path(), std::ios::binary);
+        if (std::string(std::istreambuf_iterator<char>(in), {}) == text) return true;
+      }
+    return false;
+  };
+  gf::Log log;
+  gf::FileStoreBackend file(dir.string());
+  gf::Store s(file, log);
+  s.setRecount(outcome::recountHelmetTotal);
+  s.load();
+  if (valid ? s.values() != *valid : !keptAside()) std::abort();
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("progress.json.damaged-", 0) == 0) fs::remove(e.path());
+  const std::int32_t mine = s.get("Taberna_LVL1") == 3 ? 2 : 3;
+  s.set("Taberna_LVL1", mine);
+  writeInput();
+  if (!s.save()) std::abort();
+  std::ifstream in(dir / "progress.json", std::ios::binary);
+  const auto saved = gf::Store::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (saved.at("Taberna_LVL1") < mine) std::abort();
+  if (valid) {
+    for (const auto& [k, v] : *valid)
+      if (k != "cantidadCascos" && (!saved.count(k) || saved.at(k) < v)) std::abort();
+  } else if (!keptAside()) {
+    std::abort();
+  }
+}
+
 void store(std::string_view input) {
   std::map<std::string, std::int32_t> values;
   try {
@@ -97,6 +147,7 @@ void store(std::string_view input) {
   s.load();
   // What was logged about the file goes into dumps as JSON text.
   (void)nlohmann::json(log.texts()).dump();
+  storeOnDisk(input);
 }
 
 bool run(const std::string& name, std::string_view input) {
