@@ -33,6 +33,16 @@ std::map<std::string, std::int32_t> Store::parse(const std::string& text) {
   return out;
 }
 
+bool Store::raise(std::map<std::string, std::int32_t>& values, const std::map<std::string, std::int32_t>& by) {
+  bool raised = false;
+  for (const auto& [k, v] : by) {
+    auto [it, fresh] = values.try_emplace(k, v);
+    raised = raised || fresh || v > it->second;
+    if (v > it->second) it->second = v;
+  }
+  return raised;
+}
+
 void Store::tell(const std::string& what) {
   warnings_.push_back(escapeText(what));
   ++notices_;
@@ -40,6 +50,20 @@ void Store::tell(const std::string& what) {
 }
 
 void Store::load() {
+  // Progress not saved yet (a save that failed) is not dropped by a fresh
+  // start: it joins what is read, and the next save tries it again.
+  const auto pending = dirty_ ? std::move(values_) : std::map<std::string, std::int32_t>{};
+  const std::string failed = pending.empty() ? std::string() : failedSave_;
+  readFile();
+  raise(values_, pending);
+  dirty_ = dirty_ || !pending.empty();
+  if (!failed.empty()) {
+    failedSave_ = failed;  // still so, until a save succeeds
+    warnings_.push_back(escapeText(failed));
+  }
+}
+
+void Store::readFile() {
   values_.clear();
   dirty_ = false;
   inMemoryOnly_ = false;
@@ -99,11 +123,7 @@ bool Store::save() {
       try {
         if (now->size() > kMaxFileBytes)
           throw std::runtime_error("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
-        for (const auto& [k, v] : parse(*now)) {
-          auto [it, fresh] = merged.try_emplace(k, v);
-          if (!fresh && v > it->second) it->second = v;
-          theirs = theirs || fresh || v > values_.at(k);
-        }
+        theirs = raise(merged, parse(*now));
       } catch (const std::exception& e) {
         // Damaged since the start (by hand, by another program): kept aside
         // like a damaged file at start, and ours written in its place.

@@ -76,6 +76,9 @@ class Store {
   bool save();
   const std::map<std::string, std::int32_t>& values() const { return values_; }
 
+  // Each key of `by` into `values`, the higher value winning; true when
+  // that added or raised any.
+  static bool raise(std::map<std::string, std::int32_t>& values, const std::map<std::string, std::int32_t>& by);
   static std::string serialize(const std::map<std::string, std::int32_t>& values);
   // Throws std::runtime_error naming what is wrong.
   static std::map<std::string, std::int32_t> parse(const std::string& text);
@@ -92,6 +95,7 @@ class Store {
   Recount recount_;
 
   void tell(const std::string& what);
+  void readFile();
 };
 
 class MemoryStoreBackend : public StoreBackend {

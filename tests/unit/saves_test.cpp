@@ -320,6 +320,8 @@ TEST_F(FullDisk, AFailedSaveIsToldAndTriedAgain) {
   EXPECT_EQ(store.warnings()[0].rfind("No se pudo guardar el progreso: ", 0), 0u);
   EXPECT_FALSE(store.save()) << "still full";
   EXPECT_EQ(store.warnings().size(), 1u) << "told once while it lasts";
+  store.load();
+  EXPECT_EQ(store.get("Castillo_LVL2"), 3) << "a fresh start keeps what is not saved yet";
   for (const auto& e : fs::directory_iterator(o.saveDir))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "no empty temporary left";
   fs::remove(dir_ / "filler");
