@@ -86,8 +86,9 @@ struct Game {
   void restart(const std::optional<std::string>& scene);
   // One frame of `realDt` seconds; false once the game asked to quit.
   bool tick(float realDt);
-  // What the player must be told at start, on the terminal and in the window
-  // (the progress file damaged, or progress that will not be kept).
+  // What the player must be told, on the terminal and in the window: at
+  // start (the progress file damaged, progress that will not be kept, another
+  // game on the folder) and whenever a save fails.
   const std::vector<std::string>& notices() const { return store.warnings(); }
   // The notices not handed out yet (a save that failed just now), for the
   // terminal: each once, until it has gone and comes back.

@@ -1,5 +1,4 @@
 #include "app/runner.h"
-#include "app/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/whole_file.h"
 #include "platform/format.h"
 #include "platform/registry.h"
 #include "platform/text_file.h"

@@ -1,10 +1,11 @@
 #include "platform/font.h"
-#include "platform/text_file.h"
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/text_file.h"
 
 namespace gf {
 

@@ -118,7 +118,7 @@ bool Store::save() {
   std::map<std::string, std::int32_t> merged;
   const std::string why = backend_.update([&](const std::optional<std::string>& now) {
     merged = values_;
-    bool theirs = false;  // the file holds progress that this game has not
+    bool theirs = false;  // the file holds progress this game did not know
     if (now) {
       try {
         if (now->size() > kMaxFileBytes)

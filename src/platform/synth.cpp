@@ -1,5 +1,4 @@
 #include "platform/synth.h"
-#include "platform/text_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +8,8 @@
 #include <initializer_list>
 #include <numbers>
 #include <sstream>
+
+#include "platform/text_file.h"
 
 namespace gf {
 

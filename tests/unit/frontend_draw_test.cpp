@@ -129,7 +129,7 @@ TEST_F(FrontendDrawing, NoticesStandInAStripOverThePicture) {
     EXPECT_GT(p->count(0, top, w / 2, strip, lettering), 200) << "the first line";
     EXPECT_GT(p->count(w / 2, top, right - 1, strip, lettering), 100) << "the long line, made to fit";
     EXPECT_EQ(p->count(right, top, w, strip, lettering), 0) << "nothing past the canvas";
-    const int margin = int(right - 6 * box.scale), strips = int(box.top + 8 * 31 * box.scale);
+    const int margin = int(box.left + (1280 - 6) * box.scale), strips = int(box.top + 8 * 31 * box.scale);
     EXPECT_EQ(p->count(margin, top, right, strips, lettering), 0) << "nothing in the strip's right margin";
     if (top > 0) {
       EXPECT_FALSE(reddish(p->at(w / 2, top - 2))) << "nothing on the bar above";

@@ -39,6 +39,14 @@ std::string contentOf(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The progress file of a folder, read as the game reads it at start.
+struct OnDisk {
+  explicit OnDisk(const std::string& dir) : file(dir), store(file, log) { store.load(); }
+  gf::Log log;
+  gf::FileStoreBackend file;
+  gf::Store store;
+};
+
 bool mentions(const std::vector<std::string>& lines, const std::string& text) {
   for (const auto& l : lines)
     if (l.find(text) != std::string::npos) return true;
@@ -66,10 +74,8 @@ TEST(Saves, TwoWritersAtOnceLoseNothingAndNeverMixTheFile) {
     }
   });
   auto writer = [&](char who, int& failed) {
-    gf::Log log;
-    gf::FileStoreBackend file(dir.string());
-    gf::Store store(file, log);
-    store.load();
+    OnDisk disk(dir.string());
+    gf::Store& store = disk.store;
     for (int k = 1; k <= kSaves; ++k) {
       store.set(std::string(1, who) + std::to_string(k), k);
       if (!store.save()) ++failed;
@@ -96,8 +102,10 @@ TEST(Saves, TwoWritersAtOnceLoseNothingAndNeverMixTheFile) {
 // is told once that it is not alone.
 TEST(Saves, ASaveMergesWithWhatAnotherGameSaved) {
   const fs::path dir = freshDir("merge");
-  gf::Game first({.startEmpty = true}, gf::progressFileIn(dir.string()));
-  gf::Game second({.startEmpty = true}, gf::progressFileIn(dir.string()));
+  gf::GameOptions empty;
+  empty.startEmpty = true;
+  gf::Game first(empty, gf::progressFileIn(dir.string()));
+  gf::Game second(empty, gf::progressFileIn(dir.string()));
   EXPECT_TRUE(first.notices().empty());
   ASSERT_EQ(second.notices().size(), 1u);
   EXPECT_NE(second.notices()[0].find("another game is playing from"), std::string::npos);
@@ -133,10 +141,8 @@ TEST(Saves, NothingAtATemporaryNameIsFollowedOrWaitedOn) {
   fs::create_symlink(victim, dir / "linked" / "progress.json.tmp-1-1");
   for (const char* where : {"saves", "other", "linked"}) {
     SCOPED_TRACE(where);
-    gf::Log log;
-    gf::FileStoreBackend file((dir / where).string());
-    gf::Store store(file, log);
-    store.load();
+    OnDisk disk((dir / where).string());
+    gf::Store& store = disk.store;
     EXPECT_TRUE(store.warnings().empty());
     store.set("Taberna_LVL4", 2);
     ASSERT_TRUE(store.save());
@@ -158,10 +164,8 @@ TEST(Saves, ALinkedProgressFileStaysALink) {
   std::ofstream(dir / "cloud" / "mine.json") << "{\"Feria_LVL1\": 1}";
   fs::create_symlink(dir / "cloud" / "mine.json", dir / "saves" / "progress.json");
   {
-    gf::Log log;
-    gf::FileStoreBackend file((dir / "saves").string());
-    gf::Store store(file, log);
-    store.load();
+    OnDisk disk((dir / "saves").string());
+    gf::Store& store = disk.store;
     EXPECT_EQ(store.get("Feria_LVL1"), 1);
     store.set("Feria_LVL1", 3);
     ASSERT_TRUE(store.save());
@@ -170,10 +174,8 @@ TEST(Saves, ALinkedProgressFileStaysALink) {
   EXPECT_EQ(gf::Store::parse(contentOf(dir / "cloud" / "mine.json")).at("Feria_LVL1"), 3);
 
   fs::remove(dir / "cloud" / "mine.json");
-  gf::Log log;
-  gf::FileStoreBackend file((dir / "saves").string());
-  gf::Store store(file, log);
-  store.load();
+  OnDisk disk((dir / "saves").string());
+  gf::Store& store = disk.store;
   ASSERT_EQ(store.warnings().size(), 1u);
   EXPECT_NE(store.warnings()[0].find("a link to a file that cannot be reached"), std::string::npos)
       << store.warnings()[0];
@@ -187,10 +189,8 @@ TEST(Saves, ALinkedProgressFileStaysALink) {
 // A folder that takes no files, though it is there and root may write
 // anywhere, is found out at start by trying.
 TEST(Saves, TheStartCheckTriesToWrite) {
-  gf::Log log;
-  gf::FileStoreBackend file("/proc/self");
-  gf::Store store(file, log);
-  store.load();
+  OnDisk disk("/proc/self");
+  gf::Store& store = disk.store;
   ASSERT_EQ(store.warnings().size(), 1u);
   EXPECT_EQ(store.warnings()[0].rfind("progress will not be kept: cannot write in /proc/self: ", 0), 0u)
       << store.warnings()[0];
@@ -310,10 +310,8 @@ TEST_F(FullDisk, AFailedSaveIsToldAndTriedAgain) {
   EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(fs::path(o.saveDir) / "progress.json"));
 
-  gf::Log log;
-  gf::FileStoreBackend file(o.saveDir);
-  gf::Store store(file, log);
-  store.load();
+  OnDisk disk(o.saveDir);
+  gf::Store& store = disk.store;
   store.set("Castillo_LVL2", 3);
   EXPECT_FALSE(store.save());
   ASSERT_EQ(store.warnings().size(), 1u);
@@ -328,7 +326,7 @@ TEST_F(FullDisk, AFailedSaveIsToldAndTriedAgain) {
   EXPECT_TRUE(store.save());
   EXPECT_TRUE(store.warnings().empty());
   EXPECT_EQ(gf::Store::parse(contentOf(fs::path(o.saveDir) / "progress.json")).at("Castillo_LVL2"), 3);
-  EXPECT_TRUE(mentions(log.texts(), "saved again"));
+  EXPECT_TRUE(mentions(disk.log.texts(), "saved again"));
 }
 
 }  // namespace

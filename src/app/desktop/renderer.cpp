@@ -7,10 +7,10 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 #include "platform/world.h"
