@@ -5,11 +5,13 @@
 # another working folder with the source and build trees out of its sight.
 # The levels are tests/solutions/*.gfs once there are any, else the first
 # tavern level won (taberna_lvl1_victory.gfs, beside this script).
-#   usage: install_test.sh BUILD_DIR SOURCE_DIR APP_ID
+#   usage: install_test.sh BUILD_DIR SOURCE_DIR APP_ID BINDIR
 set -uo pipefail
-build=$(realpath "${1:?usage: install_test.sh BUILD_DIR SOURCE_DIR APP_ID}")
-source=$(realpath "${2:?usage: install_test.sh BUILD_DIR SOURCE_DIR APP_ID}")
-id=${3:?usage: install_test.sh BUILD_DIR SOURCE_DIR APP_ID}
+usage="usage: install_test.sh BUILD_DIR SOURCE_DIR APP_ID BINDIR"
+build=$(realpath "${1:?$usage}")
+source=$(realpath "${2:?$usage}")
+id=${3:?$usage}
+bindir=${4:?$usage}
 # Not inside the trees that are hidden below.
 tmp=$(mktemp -d /tmp/gf-install-test.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
@@ -24,22 +26,21 @@ if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
   exit 1
 fi
 
-# The layout.
-icons=share/icons/hicolor
-for f in bin/goblin-floor share/goblin-floor/scenes/menus/MenuPrincipal.json \
-  share/goblin-floor/scenes/levels/Taberna_LVL1.level share/goblin-floor/assets/fonts/DejaVuSans-Bold.ttf \
-  share/goblin-floor/assets/art/ui/window_icon.svg share/goblin-floor/assets/sounds/click.json \
-  "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" "$icons/scalable/apps/$id.svg" \
-  share/man/man6/goblin-floor.6.gz share/doc/goblin-floor/copyright share/doc/goblin-floor/changelog.gz; do
+# The layout (layout.txt, beside this script).
+while read -r f; do
+  case "$f" in ''|'#'*) continue ;; esac
+  f=${f/#BINDIR/$bindir}
+  f=${f//ID/$id}
   [ -f "$prefix/$f" ] || fail "layout: no $f"
-done
-[ -x "$prefix/bin/goblin-floor" ] || fail "layout: bin/goblin-floor is not executable"
+done <"$source/tests/install/layout.txt"
+program=$prefix/$bindir/goblin-floor
+[ -x "$program" ] || fail "layout: $bindir/goblin-floor is not executable"
 # Only the game: what its developers read stays in the source tree.
 extra=$(cd "$prefix" && find . -type f -name '*.md' -o -type f -name '*.gfs' -o -type d -name tests)
 [ -z "$extra" ] || fail "layout: files for developers installed: $extra"
 # Each PNG is the size its folder names (width and height from the IHDR).
 for n in 48 128 256; do
-  png=$prefix/$icons/${n}x${n}/apps/$id.png
+  png=$prefix/share/icons/hicolor/${n}x${n}/apps/$id.png
   if [ ! -f "$png" ]; then fail "layout: no ${n}x${n} icon"; continue; fi
   read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$png")
   w=$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4)) h=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
@@ -50,7 +51,7 @@ done
 desktop=$prefix/share/applications/$id.desktop
 out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
-grep -qx "Exec=goblin-floor" "$desktop" || fail "the desktop entry does not run goblin-floor"
+grep -qxF "Exec=$program" "$desktop" || fail "the desktop entry does not run $program: $(grep ^Exec "$desktop")"
 grep -qx "Categories=Game;LogicGame;" "$desktop" || fail "the desktop entry is not in Game;LogicGame;"
 out=$(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" 2>&1) ||
   fail "appstreamcli validate: $out"
@@ -100,12 +101,12 @@ play() {  # PROGRAM: every script, each from a save folder of its own
   done
 }
 
-play "$prefix/bin/goblin-floor"
+play "$program"
 # Moved elsewhere, or started through a link, it still finds its data.
 mv "$prefix" "$tmp/moved"
-ln -s "$tmp/moved/bin/goblin-floor" "$tmp/goblin-floor-link"
+ln -s "$tmp/moved/$bindir/goblin-floor" "$tmp/goblin-floor-link"
 play "$tmp/goblin-floor-link"
-out=$(cd "$tmp/elsewhere" && "$tmp/moved/bin/goblin-floor" --help)
+out=$(cd "$tmp/elsewhere" && "$tmp/moved/$bindir/goblin-floor" --help)
 grep -qF "data folder: $tmp/moved/share/goblin-floor (beside the program)" <<<"$out" ||
   fail "--help of the moved program: $out"
 
