@@ -76,12 +76,18 @@ DataFolderPlaces thisProgramsPlaces() {
   DataFolderPlaces p;
   if (const char* v = std::getenv("GOBLIN_FLOOR_DATA")) p.variable = v;
   std::error_code ec;
-  // The program's real place: a link to it (/usr/games/goblin-floor to
-  // ../bin, say) still finds the data beside the file it points to.
+  // The program's real place: a link to it (in ~/bin, say) still finds the
+  // data beside the file it points to.
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) p.program = exe.string();
   p.installed = GF_INSTALLED_DATA_DIR;
+  // As real a path as the program's, should the build folder be reached
+  // through a link.
   p.buildTree = GF_BUILD_DIR;
+  if (!p.buildTree.empty()) {
+    const fs::path real = fs::weakly_canonical(p.buildTree, ec);
+    if (!ec) p.buildTree = real.string();
+  }
   p.sourceTree = GF_SOURCE_DIR;
   return p;
 }
