@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game as `cmake --install` lays it out in a temporary prefix: every file
 # where the file-system hierarchy wants it, the desktop entry, the metainfo and
-# the man page valid, and the installed program playing levels headless from
-# another working folder with the source and build trees out of its sight.
+# the man page valid, the installed program playing levels headless from
+# another working folder with the source and build trees out of its sight,
+# and the menu entry opening its window.
 # The levels are tests/solutions/*.gfs once there are any, else the first
 # tavern level won (taberna_lvl1_victory.gfs, beside this script).
 #   usage: install_test.sh BUILD_DIR SOURCE_DIR APP_ID BINDIR
@@ -85,23 +86,59 @@ hidden() {
     cd "$0" && exec "$@"' "$tmp/elsewhere" "$source" "$build" "$@"
 }
 
-play() {  # PROGRAM: every script, each from a save folder of its own
-  local program=$1 s name status
+play() {  # PROGRAM: every script, each as a new player (a home of its own, no --save-dir)
+  local program=$1 s name status saves
   for s in "$tmp"/scripts/*.gfs; do
     name=$(basename "$s" .gfs)
-    rm -rf "$tmp/saves"
-    mkdir -p "$tmp/saves"
-    [ -f "$tmp/scripts/$name.progress.json" ] && cp "$tmp/scripts/$name.progress.json" "$tmp/saves/progress.json"
-    hidden "$program" --headless --script "$s" --save-dir "$tmp/saves" --log >"$tmp/out" 2>&1
+    rm -rf "$tmp/home"
+    saves=$tmp/home/.local/share/goblin-floor
+    mkdir -p "$saves"
+    [ -f "$tmp/scripts/$name.progress.json" ] && cp "$tmp/scripts/$name.progress.json" "$saves/progress.json"
+    hidden env -u XDG_DATA_HOME HOME="$tmp/home" "$program" --headless --script "$s" --log >"$tmp/out" 2>&1
     status=$?
     if [ "$status" != 0 ]; then fail "$name: status $status from $program"$'\n'"$(tail -20 "$tmp/out")"; continue; fi
     grep -qF "data folder $(dirname "$(dirname "$(realpath "$program")")")/share/goblin-floor (beside the program)" \
       "$tmp/out" || fail "$name: not played with the data beside $program:"$'\n'"$(head -3 "$tmp/out")"
-    [ -s "$tmp/saves/progress.json" ] || fail "$name: no progress saved"
+    [ -s "$saves/progress.json" ] || fail "$name: no progress saved in the player's data folder"
   done
 }
 
+# The menu entry run as a desktop runs it (its Exec line, from /, with a
+# bare environment) opens the game's window, with the window class the entry
+# names; a close ends it with status 0. Needs Xvfb and xdotool.
+menu() {
+  local exec class xvfb display pid status=0 window=""
+  exec=$(sed -n 's/^Exec=//p' "$desktop")
+  class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  display=:$(cat "$tmp/display")
+  (cd / && exec env -i HOME="$tmp/home" PATH=/usr/bin:/bin DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+    "$exec" >"$tmp/window.out" 2>&1) &
+  pid=$!
+  for _ in $(seq 150); do
+    window=$(DISPLAY=$display xdotool search --classname "$class" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    fail "the menu entry's $exec opened no window of class $class:"$'\n'"$(tail -5 "$tmp/window.out")"
+    kill "$pid" 2>/dev/null
+  else
+    DISPLAY=$display xdotool windowclose "$window"
+  fi
+  wait "$pid" || status=$?
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  [ -z "$window" ] || [ "$status" = 0 ] || fail "the game from the menu ended with status $status:"$'\n'"$(tail -5 "$tmp/window.out")"
+}
+
 play "$program"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then menu
+else echo "install test: no Xvfb or xdotool; the menu entry was not run" >&2
+fi
 # Moved elsewhere, or started through a link, it still finds its data.
 mv "$prefix" "$tmp/moved"
 ln -s "$tmp/moved/$bindir/goblin-floor" "$tmp/goblin-floor-link"
