@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 15
 FRAMES ?= 1000000
 SEED ?=
 
-.PHONY: play test build deps asan soak bench fuzz clean
+.PHONY: play test build deps asan soak bench fuzz package clean
 
 deps:
 	@tools/install-deps
@@ -25,6 +25,12 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package of the build, in $(BUILD)/package/, checked: its fields,
+# the layout, the dependencies found from the linked libraries, and lintian
+# (tools/check-package). It installs with `sudo apt install ./FILE.deb`.
+package: build
+	cmake --build $(BUILD) --target gf_deb
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps

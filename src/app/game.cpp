@@ -14,27 +14,19 @@
 #include <memory>
 #include <random>
 
+#include "app/data_folder.h"
 #include "outcome/helmet_total.h"
 #include "platform/registry.h"
 #include "platform/synth.h"
-
-#ifndef GF_DATA_DIR
-#define GF_DATA_DIR "."
-#endif
 
 namespace gf {
 
 namespace fs = std::filesystem;
 
 std::string dataDir() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path(), exe.parent_path() / "../share/goblin-floor"})
-      if (fs::is_directory(candidate / "scenes", ec) && fs::is_directory(candidate / "assets", ec))
-        return candidate.lexically_normal().string();
-  }
-  return GF_DATA_DIR;
+  const DataFolder& d = gameDataFolder();
+  if (!d.found()) throw DataFolderError(d.describe());
+  return d.path;
 }
 
 std::string defaultSaveDir() {
@@ -92,6 +84,7 @@ Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
     : options(opts), storage(std::move(backend)), store(*storage, log) {
   store.setRecount(outcome::recountHelmetTotal);
   log.setEcho(opts.log);
+  log.write("data folder " + gameDataFolder().describe());
   if (opts.seed) log.write("random seed " + std::to_string(*opts.seed) + " (--seed " + std::to_string(*opts.seed) +
                            " repeats this run)");
   startWorld(opts.startEmpty ? std::nullopt : std::optional(opts.scene.value_or(kFirstScene)));

@@ -15,7 +15,8 @@ namespace gf {
 // menu music and the click sound and fades into the main menu.
 inline constexpr const char* kFirstScene = "Presentacion";
 
-// Where the game's own files are: scenes/ and assets/.
+// Where the game's own files are: scenes/ and assets/ (app/data_folder.h
+// says how it is found). Throws DataFolderError when there is none.
 std::string dataDir();
 // Where the progress store lives by default (XDG on Linux).
 std::string defaultSaveDir();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/data_folder.h"
 #include "app/frontend.h"
 #include "app/runner.h"
 
@@ -15,13 +16,20 @@ int main(int argc, char** argv) {
     std::cerr << "goblin-floor: " << e.what() << "\n" << usageText();
     return 2;
   }
+  const DataFolder& data = gameDataFolder();
   if (cl.help) {
-    std::cout << "Goblin Floor: run the floor of a goblin eatery.\n" << usageText();
+    std::cout << "Goblin Floor: run the floor of a goblin eatery.\n" << usageText()
+              << escapeText("data folder: " + data.describe()) << "\n"
+              << "  (GOBLIN_FLOOR_DATA=FOLDER plays the scenes and assets in FOLDER)\n";
     return 0;
   }
   if (cl.version) {
     std::cout << "goblin-floor " << GF_VERSION << "\n";
     return 0;
+  }
+  if (!data.found()) {
+    std::cerr << escapeText("goblin-floor: " + data.describe()) << "\n";
+    return 2;
   }
   if (cl.headless) return runHeadless(cl.run, std::cout, std::cerr, screenshotter());
   return runDesktop(cl);
