@@ -23,6 +23,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/window.sh"
 fail() {
   echo "FAIL: $case: $*"
   sed 's/^/  game: /' "$tmp/out" 2>/dev/null | tail -n 20
@@ -53,23 +54,10 @@ open_game() {
   rm -rf "$tmp/saves"
   mkdir -p "$tmp/saves"
   printf '{ "Taberna_LVL1": 3, "cantidadCascos": 5 }\n' >"$tmp/saves/progress.json"
-  rm -f "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  [ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-  export DISPLAY=":$(cat "$tmp/display")"
+  start_x
   SDL_AUDIODRIVER=dummy "$game" --scene Taberna_LVL1 --save-dir "$tmp/saves" >"$tmp/out" 2>&1 &
   player=$!
-  win=""
-  # A build with the sanitizers starts slowly.
-  for _ in $(seq 600); do
-    win=$(xdotool search --pid "$player" 2>/dev/null | head -n 1)
-    [ -n "$win" ] && break
-    kill -0 "$player" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "no window after 60 s"
+  window_of "$player"
   sleep 1
   for move in "MesaT1_1 gp_4_2" "MesaT1_2 gp_7_7" "MesaT2_1 gp_7_3"; do
     set -- $move

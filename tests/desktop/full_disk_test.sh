@@ -21,6 +21,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/window.sh"
 fail() {
   echo "FAIL: $*"
   sed 's/^/  game: /' "$tmp/out" 2>/dev/null | tail -n 20
@@ -33,23 +34,12 @@ mounted=1
 mkdir "$tmp/disk/saves"
 head -c 1048576 /dev/zero >"$tmp/disk/filler" 2>/dev/null
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$(cat "$tmp/display")"
+start_x
 # A level won on its first frame: its save comes at once.
 SDL_AUDIODRIVER=dummy "$game" --scene outcome_exit --scenes-dir "$fixtures" --save-dir "$tmp/disk/saves" \
   >"$tmp/out" 2>&1 &
 player=$!
-win=""
-for _ in $(seq 600); do
-  win=$(xdotool search --pid "$player" 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  kill -0 "$player" 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window after 60 s"
+window_of "$player"
 for _ in $(seq 300); do grep -q "No se pudo guardar" "$tmp/out" && break; sleep 0.1; done
 grep -q "^goblin-floor: No se pudo guardar el progreso: cannot write $tmp/disk/saves/progress.json: No space left on device" \
   "$tmp/out" || fail "the failed save was not told"
