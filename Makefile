@@ -41,9 +41,10 @@ web: deps $(WEB_BUILD)/Makefile
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Every scenario (and soak replay) under node, compared byte for byte with
-# the native build's run: output, exit status, dump and progress file.
+# the native build's run: output, exit status, dump and progress file; and
+# every sound recipe's render.
 test-web: build web
-	tools/web-compare --native $(BUILD)/src/app/goblin-floor --web $(WEB_BUILD)/src/app/goblin-floor.js -j $(JOBS)
+	tools/web-compare $(BUILD) $(WEB_BUILD) -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
