@@ -38,27 +38,23 @@ TEST(AppGame, AGameMadeAfterAnotherStartsFromFreshStatics) {
 TEST(AppGame, TheWorldStepsSixtyTimesASecondAtAnyFrameRate) {
   struct Case {
     const char* what;
-    std::vector<float> frames;  // real seconds, repeated until `seconds` have passed
-    float seconds;
+    std::vector<float> frames;  // real seconds, taken in turn
+    int count;                  // frames ticked
     std::int64_t steps;
   };
-  const float jitter[] = {0.0163f, 0.0171f};
-  for (const Case& c : {Case{"60 Hz", {1.0f / 60}, 2, 120}, Case{"30 Hz", {1.0f / 30}, 2, 120},
-                        Case{"144 Hz", {1.0f / 144}, 2, 120}, Case{"a 60 Hz display's jitter", {jitter[0], jitter[1]}, 2, 120},
-                        Case{"stalls of a second are held to a tenth", {1.0f}, 3, 18}, Case{"paused", {0}, 1, 0}}) {
+  for (const Case& c : {Case{"60 Hz", {1.0f / 60}, 120, 120}, Case{"30 Hz", {1.0f / 30}, 60, 120},
+                        Case{"144 Hz", {1.0f / 144}, 288, 120}, Case{"a 60 Hz display's jitter", {0.0163f, 0.0171f}, 120, 120},
+                        Case{"stalls of a second are held to a tenth", {1.0f}, 3, 18}, Case{"paused", {0}, 60, 0}}) {
     SCOPED_TRACE(c.what);
     gf::GameOptions opts;
     opts.scene = "Presentacion";
     gf::Game game(opts, std::make_unique<gf::MemoryStoreBackend>());
     const std::int64_t start = game.world->frameCount();
     std::vector<std::int64_t> perFrame;
-    double t = 0;
-    for (std::size_t i = 0; (c.frames[0] > 0 ? t + 1e-4 < c.seconds : i < 60); ++i) {
-      const float dt = c.frames[i % c.frames.size()];
+    for (int i = 0; i < c.count; ++i) {
       const std::int64_t before = game.world->frameCount();
-      ASSERT_TRUE(game.tick(dt));
+      ASSERT_TRUE(game.tick(c.frames[static_cast<std::size_t>(i) % c.frames.size()]));
       perFrame.push_back(game.world->frameCount() - before);
-      t += dt;
     }
     EXPECT_EQ(game.world->frameCount() - start, c.steps);
     if (c.frames.size() > 1) {  // each jittered frame is one step, never none and then two
