@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "app/game.h"
 #include "menus/BGSoundScript.h"
+#include "platform/scene.h"
 #include "platform/store.h"
 
 namespace {
@@ -31,6 +34,27 @@ TEST(AppGame, AGameMadeAfterAnotherStartsFromFreshStatics) {
     EXPECT_TRUE(BGSoundScript::instance);
   }
   EXPECT_FALSE(BGSoundScript::instance);
+}
+
+// A game told where its files are (a page's are where the page packed them)
+// reads its scenes there and nowhere else.
+TEST(AppGame, AGameGivenItsDataFolderReadsItsScenesThere) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "gf-given-data-folder";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "assets");
+  std::ofstream(dir / "scenes" / "only_here.json") << R"({ "objects": [ { "name": "Only" } ] })";
+  {
+    gf::GameOptions opts;
+    opts.dataDir = dir.string();
+    opts.scene = "only_here";
+    gf::Game game(opts, std::make_unique<gf::MemoryStoreBackend>());
+    EXPECT_EQ(game.world->sceneName(), "only_here");
+    EXPECT_EQ(game.world->config().assetsDir, (dir / "assets").string());
+    EXPECT_THROW(game.restart(std::string("Presentacion")), gf::SceneError) << "the game's own scenes are not read";
+  }
+  fs::remove_all(dir);
 }
 
 // The world steps 60 times a second of real time whatever the frames are:
