@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -41,7 +42,7 @@ std::unique_ptr<StoreBackend> progressFileIn(const std::string& saveDir) {
 
 WorldConfig makeWorldConfig(const GameOptions& opts) {
   WorldConfig c;
-  const std::string root = dataDir();
+  const std::string root = opts.dataDir.empty() ? dataDir() : opts.dataDir;
   c.scenesDirs.clear();
   if (!opts.scenesDir.empty()) {
     // A folder asked for that is not there would leave every scene in it
@@ -84,7 +85,7 @@ Game::Game(const GameOptions& opts, std::unique_ptr<StoreBackend> backend)
     : options(opts), storage(std::move(backend)), store(*storage, log) {
   store.setRecount(outcome::recountHelmetTotal);
   log.setEcho(opts.log);
-  log.write("data folder " + gameDataFolder().describe());
+  log.write("data folder " + (opts.dataDir.empty() ? gameDataFolder().describe() : opts.dataDir + " (given)"));
   if (opts.seed) log.write("random seed " + std::to_string(*opts.seed) + " (--seed " + std::to_string(*opts.seed) +
                            " repeats this run)");
   startWorld(opts.startEmpty ? std::nullopt : std::optional(opts.scene.value_or(kFirstScene)));
@@ -105,6 +106,7 @@ void Game::restart(const std::optional<std::string>& scene) {
 }
 
 void Game::startWorld(const std::optional<std::string>& scene) {
+  unstepped_ = 0;
   Registry::instance().resetStatics();
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
@@ -123,7 +125,17 @@ std::vector<std::string> Game::freshNotices() {
 }
 
 bool Game::tick(float realDt) {
-  world->frame(realDt);
+  unstepped_ += std::clamp(static_cast<double>(realDt), 0.0, kMaxFrameTime);
+  // A display's frames come a little early or late; within a millisecond of
+  // a step, the step is taken and the time owed, so that a 60 Hz display
+  // steps once every frame instead of none, then two.
+  constexpr double kEarly = 0.001;
+  while (unstepped_ + kEarly >= kStepTime && !world->quitRequested()) {
+    world->frame(static_cast<float>(kStepTime));
+    unstepped_ -= kStepTime;
+  }
+  // What a script's 1/60 s as a float leaves over is rounding, not time.
+  if (std::abs(unstepped_) < 1e-6) unstepped_ = 0;
   return !world->quitRequested();
 }
 
