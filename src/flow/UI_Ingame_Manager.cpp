@@ -155,7 +155,9 @@ void UI_Ingame_Manager::OnRouteButton() {
 }
 
 bool UI_Ingame_Manager::playRefused() const {
-  if (!canPressPlay) return false;
+  // Before the route button Play does what it always did, and after a Play
+  // that sent goblins out the markers they consumed are no reason to refuse.
+  if (!canPressPlay || ZonaSalida.activeSelf()) return false;
   // A start door turns into its route's first marker, but a route has a point
   // only once a marker of its colour stands somewhere else.
   for (const game::GoblinRow& g : game::kGoblins)
