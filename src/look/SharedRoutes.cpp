@@ -1,17 +1,12 @@
 #include "look/SharedRoutes.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
-#include <vector>
+#include <tuple>
 
 #include "game/goblins.h"
 
 namespace {
-
-// A cell of the floor: grid points stand on whole units.
-using Cell = std::pair<long, long>;
-Cell cellOf(gf::Vec3 p) { return {std::lround(p.x), std::lround(p.y)}; }
 
 void nudge(gf::GameObject& marker, gf::Vec3 by) {
   if (auto* s = marker.get<gf::Sprite>()) s->offset = by;
@@ -21,25 +16,36 @@ void nudge(gf::GameObject& marker, gf::Vec3 by) {
 
 }  // namespace
 
-void SharedRoutes::bind(gf::ClassBinder<SharedRoutes>& b) { GF_FIELD(b, separacion); }
+void SharedRoutes::bind(gf::ClassBinder<SharedRoutes>& b) {
+  GF_FIELD(b, separacion);
+  GF_FIELD(b, cursor);
+}
 
 void SharedRoutes::onUpdate() {
-  // Per cell, the goblins (in the family's order) whose markers stand there.
-  std::map<Cell, std::vector<std::size_t>> routesAt;
-  std::vector<std::pair<gf::GameObject*, std::size_t>> markers;
+  // Markers are only added while the cursor is on; once Play has sent the
+  // goblins out, the pictures stay as they were drawn.
+  if (!cursor.activeInHierarchy()) return;
+  placed_.clear();
   for (std::size_t g = 0; g < game::kGoblins.size(); ++g)
     for (gf::GameObject* m : findAllWithTag(game::kGoblins[g].markerTag)) {
-      markers.emplace_back(m, g);
-      std::vector<std::size_t>& here = routesAt[cellOf(m->position())];
-      if (here.empty() || here.back() != g) here.push_back(g);
+      const gf::Vec3 p = m->position();  // grid points stand on whole units
+      placed_.push_back({std::lround(p.x), std::lround(p.y), g, m});
     }
-  for (auto& [m, g] : markers) {
-    const std::vector<std::size_t>& here = routesAt[cellOf(m->position())];
-    float rank = 0;
-    for (std::size_t k = 0; k < here.size(); ++k)
-      if (here[k] == g) rank = static_cast<float>(k);
-    const float along = (rank - static_cast<float>(here.size() - 1) / 2) * separacion;
-    nudge(*m, {along, 0.0f - along, 0});  // never a "-0"
+  // By cell, then goblin: the routes of one cell side by side in the family's order.
+  std::sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
+    return std::tie(a.x, a.y, a.goblin) < std::tie(b.x, b.y, b.goblin);
+  });
+  for (std::size_t i = 0; i < placed_.size();) {
+    std::size_t end = i, routes = 0;
+    for (; end < placed_.size() && placed_[end].x == placed_[i].x && placed_[end].y == placed_[i].y; ++end)
+      if (end == i || placed_[end].goblin != placed_[end - 1].goblin) ++routes;
+    std::size_t rank = 0;
+    for (std::size_t k = i; k < end; ++k) {
+      if (k > i && placed_[k].goblin != placed_[k - 1].goblin) ++rank;
+      const float along = (static_cast<float>(rank) - static_cast<float>(routes - 1) / 2) * separacion;
+      nudge(*placed_[k].marker, {along, 0.0f - along, 0});  // never a "-0"
+    }
+    i = end;
   }
 }
 

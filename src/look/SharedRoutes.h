@@ -1,4 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "look/Presentation.h"
 
 // Where two or more routes take the same cell, the later marker would hide
@@ -12,4 +16,13 @@ class SharedRoutes : public look::Presentation {
   void onUpdate() override;
 
   float separacion = 0.34f;  // world units between two routes' pictures on one cell, along each axis
+  gf::ObjRef cursor;         // the route cursor: routes change only while it is on
+
+ private:
+  struct Placed {
+    long x, y;          // the cell
+    std::size_t goblin;  // in the family's order
+    gf::GameObject* marker;
+  };
+  std::vector<Placed> placed_;  // kept from frame to frame, so as not to allocate
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "flow/UI_Ingame_Manager.h"
+
 namespace {
 
 constexpr float kAbove = 70;  // canvas pixels from the goblin up to the hint's bottom
@@ -20,9 +22,11 @@ void StallHint::bind(gf::ClassBinder<StallHint>& b) {
 
 void StallHint::onUpdate() {
   const gf::GameObject* stalled = nullptr;
+  // Only goblins sent out can stall; before Play nothing is looked up.
+  const bool sentOut = UI_Ingame_Manager::activarCronometroGoblinPlay;
   for (std::size_t g = 0; g < game::kGoblins.size(); ++g) {
     const game::GoblinRow& row = game::kGoblins[g];
-    const gf::GameObject* goblin = find(row.name);
+    const gf::GameObject* goblin = sentOut ? find(row.name) : nullptr;
     // Only a released goblin carries its tag; one in the exit zone is stopped.
     const bool stuck = goblin && goblin->activeInHierarchy() && goblin->tag() == row.goblinTag &&
                        !game::measures(row.id).stop && findAllWithTag(row.markerTag).empty();
