@@ -154,7 +154,21 @@ void UI_Ingame_Manager::OnRouteButton() {
   click();
 }
 
+bool UI_Ingame_Manager::playRefused() const {
+  // Before the route button Play does what it always did, and after a Play
+  // that sent goblins out the markers they consumed are no reason to refuse.
+  if (!canPressPlay || ZonaSalida.activeSelf()) return false;
+  // A start door turns into its route's first marker, but a route has a point
+  // only once a marker of its colour stands somewhere else.
+  for (const game::GoblinRow& g : game::kGoblins)
+    for (const gf::GameObject* m : findAllWithTag(g.markerTag))
+      if (!m->componentByType(g.doorClass)) return false;
+  return true;
+}
+
 void UI_Ingame_Manager::OnPlayButton() {
+  // The button answers a refused press itself (PlayGate); nothing changes here.
+  if (playRefused()) return;
   pGrilla::tocoRutaa = false;
   show(routeManager, false);
   if (canPressPlay) {

@@ -25,6 +25,10 @@ class UI_Ingame_Manager : public gf::Behaviour {
   void NextLVL();
   void OnExitButton();
 
+  // After the route button and before any route has taken a point, Play
+  // would send nobody out and lose the level on the spot: it is refused.
+  bool playRefused() const;
+
   gf::ObjRef routeManager;
   float tiempoAmarillo = 0;
   float tiempoRojo = 0;

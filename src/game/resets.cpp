@@ -61,6 +61,7 @@ List tutorialClockStart() {
       {"DescontarTuto3.tiempoNivel", {}, "DescontarTuto3.tiempo"},
       {"DescontarTuto3.tiempoDesdePlay", 0.0f, {}},
       {"DescontarTuto3.activarCronometroGoblinPlay", false, {}},
+      {"DescontarTuto3.ganado", false, {}},
   };
 }
 

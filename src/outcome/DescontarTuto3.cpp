@@ -9,6 +9,7 @@ float DescontarTuto3::tiempoNivel = 0;
 float DescontarTuto3::tiempoEnPartida = 0;
 float DescontarTuto3::tiempoDesdePlay = 0;
 bool DescontarTuto3::activarCronometroGoblinPlay = false;
+bool DescontarTuto3::ganado = false;
 
 void DescontarTuto3::bind(gf::ClassBinder<DescontarTuto3>& b) {
   GF_FIELD(b, tiempoAmarillo);
@@ -21,6 +22,7 @@ void DescontarTuto3::bind(gf::ClassBinder<DescontarTuto3>& b) {
   GF_STATIC(b, tiempoEnPartida);
   GF_STATIC(b, tiempoDesdePlay);
   GF_STATIC(b, activarCronometroGoblinPlay);
+  GF_STATIC(b, ganado);
 }
 
 void DescontarTuto3::onStart() {
@@ -33,6 +35,7 @@ void DescontarTuto3::onStart() {
 }
 
 void DescontarTuto3::onUpdate() {
+  if (ganado) return;
   const float d = dt();
   tiempo -= d;
   flow::Countdown::show(Relojito, tiempo, tiempoAmarillo, tiempoRojo);

@@ -26,4 +26,7 @@ class DescontarTuto3 : public gf::Behaviour {
   static float tiempoEnPartida; // countdown used at the tutorial's victory
   static float tiempoDesdePlay; // play clock
   static bool activarCronometroGoblinPlay;
+  // The tutorial is won: its countdown stays where it stopped, so that a
+  // later time-out cannot stack over the win.
+  static bool ganado;
 };

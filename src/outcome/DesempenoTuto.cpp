@@ -11,6 +11,7 @@ void DesempeñoTuto::onTriggerBegin(const gf::Contact& c) {
   openPanel();
   setTimeScale(0);
   T::activarCronometroGoblinPlay = false;
+  T::ganado = true;
   T::tiempoEnPartida = T::tiempoNivel - T::tiempo;
   showResults(T::tiempoDesdePlay, T::tiempoEnPartida, T::tiempoEnPartida);
 }

@@ -5,8 +5,8 @@
 namespace outcome {
 
 std::int32_t helmets(float secondsUsed, float space) {
-  if (secondsUsed <= 30 && space > 88) return 3;
-  if (secondsUsed <= 40 && space > 78) return 2;
+  for (const HelmetRule& r : kHelmetRules)
+    if (r.timeMet(secondsUsed) && r.spaceMet(space)) return r.helmets;
   return 1;
 }
 

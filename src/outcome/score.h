@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,9 +15,20 @@ inline constexpr std::string_view kNotSent = "No limpió.";
 // The tutorials' floor, counted in cells.
 inline constexpr std::int32_t kTutorialCells = 134;
 
-// One to three helmets by the seconds of countdown used and the space score:
-// three within 30 s above 88, two within 40 s above 78. The limits of time
+// What a rating above one asks, best first: at most `maxSeconds` of the
+// countdown used and a space score above `minSpace`. The limits of time
 // still qualify, the limits of score do not.
+struct HelmetRule {
+  std::int32_t helmets;
+  float maxSeconds;
+  float minSpace;
+  bool timeMet(float secondsUsed) const { return secondsUsed <= maxSeconds; }
+  bool spaceMet(float space) const { return space > minSpace; }
+};
+inline constexpr std::array<HelmetRule, 2> kHelmetRules{{{3, 30, 88}, {2, 40, 78}}};
+
+// One to three helmets by the seconds of countdown used and the space score:
+// the first rule of kHelmetRules that both meet, or one.
 std::int32_t helmets(float secondsUsed, float space);
 
 // A level's space score: 100 less the cells walked (in hundredths) over the

@@ -38,6 +38,7 @@ std::uint64_t Behaviour::pointerPresses() const { return world().input().presses
 Vec3 Behaviour::pointerScreen() const { return world().input().screen(); }
 bool Behaviour::pressedThisFrame() const { return world().input().pressed(); }
 Vec3 Behaviour::screenToWorld(Vec3 s) const { return world().camera().screenToWorld(s); }
+Vec3 Behaviour::worldToScreen(Vec3 w) const { return world().camera().worldToScreen(w); }
 std::string Behaviour::activeScene() const { return world().sceneName(); }
 void Behaviour::loadScene(const std::string& name) const { world().loadScene(name); }
 void Behaviour::loadSceneAsync(const std::string& name) const { world().loadSceneAsync(name); }

@@ -83,6 +83,7 @@ class Behaviour : public Component {
   // key was struck.
   bool pressedThisFrame() const;
   Vec3 screenToWorld(Vec3 screen) const;  // screen x, y and a depth in z
+  Vec3 worldToScreen(Vec3 world) const;   // where a world point is on the 1280 x 720 canvas
   std::string activeScene() const;
   void loadScene(const std::string& name) const;
   void loadSceneAsync(const std::string& name) const;

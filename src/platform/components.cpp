@@ -37,6 +37,7 @@ void Sprite::bind(ClassBinder<Sprite>& b) {
   GF_FIELD(b, color);
   GF_FIELD(b, size);
   GF_FIELD(b, order);
+  GF_FIELD(b, offset);
   GF_FIELD(b, flipX);
   GF_FIELD(b, fillCamera);
 }

@@ -93,6 +93,9 @@ class Sprite : public Component {
   Color color;
   Vec3 size{1, 1, 0};         // world units
   std::int32_t order = 0;
+  // Drawn this far from its object (world units): a nudge of the picture
+  // only, the object stays where the rules put it.
+  Vec3 offset;
   bool flipX = false;
   // Covers the camera's whole view (a floor picture): the scene load sizes it
   // and centres its object on the view.

@@ -119,8 +119,8 @@ void DrawListBuilder::addWorld(const World& world, DrawList& out) {
     const Sprite& s = *o.get<Sprite>();
     const AnimPose pose = poseOf(o);
     Vec3 p = o.position();
-    p.x += pose.offsetX;
-    p.y += pose.offsetY;
+    p.x += pose.offsetX + s.offset.x;
+    p.y += pose.offsetY + s.offset.y;
     const Vec3 c = cam.worldToScreen(p);
     DrawItem it;
     it.object = &o;

@@ -442,7 +442,10 @@ void World::frame(float realDt) {
   }
   processInput();
   runStarts();
-  if (dt_ > 0) contacts_.step();
+  if (dt_ > 0 || sceneArrived_) {
+    contacts_.step();
+    sceneArrived_ = false;
+  }
   runCalls();
   runUpdates();
   advanceAnimations(realDt);
@@ -541,6 +544,7 @@ void World::loadSceneNow(const std::string& name) {
 
 void World::replaceScene(std::unique_ptr<SceneBuild> build) {
   auto fresh = build->take(*this);
+  sceneArrived_ = true;
   // Everything but the persistent objects leaves, with no contact events.
   for (auto& o : owned_)
     if (o->prototype_ || !o->root()->persistent_) o->destroyed_ = true;

@@ -180,6 +180,10 @@ class World {
   int cloning_ = 0;  // clones whose created steps are running, one inside another
 
   float dt_ = 0;
+  // A scene came in since the last contact step: its resting contacts are
+  // found on its first frame whatever the time scale, so that a scene loaded
+  // while time stands still starts as one loaded while it runs.
+  bool sceneArrived_ = false;
   float timeScale_ = 1;
   double scaledTime_ = 0;
   std::int64_t frame_ = 0;

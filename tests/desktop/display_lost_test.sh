@@ -4,9 +4,9 @@
 #  - its window destroyed from outside (with no window manager, `xdotool
 #    windowclose` does it): exit status 0;
 #  - the X server itself gone: exit status 1.
-# Each time the first tavern level is played, tables out and route button,
-# to Play, which puts right a helmet total altered outside the game (5 for
-# ratings that add up to 3) and loses the level (no route): the progress
+# Each time the first tavern level is played, tables out, route button and
+# a one-point route for Hink, to Play, which puts right a helmet total
+# altered outside the game (5 for ratings that add up to 3): the progress
 # then has something to keep that only the way out saves. On X servers of
 # its own; skipped (77) without Xvfb or xdotool.
 #   usage: display_lost_test.sh PATH/TO/goblin-floor
@@ -36,6 +36,7 @@ declare -A at=(
   [MesaT1_1]="274.78262,292.1739" [MesaT1_2]="274.78262,360" [MesaT2_1]="274.78262,427.82608"
   [gp_4_2]="613.913,490.43478" [gp_7_7]="770.4348,229.56522" [gp_7_3]="770.4348,438.26086"
   [BotonRuta]="1150,589" [BotonPlay]="1150,667"
+  [HinkBut]="49,46" [gP_1]="509.56522,646.95654" [gp_2_0]="509.56522,594.7826" [gp_1_0]="457.3913,594.7826"
 )
 {
   echo "load Taberna_LVL1"
@@ -73,7 +74,17 @@ open_game() {
     sleep 0.3
   done
   xdotool mousemove --window "$win" $(px BotonRuta) click 1
-  sleep 0.5
+  sleep 4
+  xdotool mousemove --window "$win" $(px HinkBut) click 1
+  sleep 0.3
+  xdotool mousemove --window "$win" $(px gP_1) mousedown 1
+  for p in gp_2_0 gp_1_0; do
+    sleep 0.2
+    xdotool mousemove --window "$win" $(px "$p")
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 1.5
   xdotool mousemove --window "$win" $(px BotonPlay) click 1
   sleep 1
 }

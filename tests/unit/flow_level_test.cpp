@@ -144,6 +144,8 @@ TEST_F(FlowTest, RouteButtonOpensTheRoutePhaseAndPlayReleasesIt) {
   EXPECT_NEAR(M::tiempoDesdeRuta, 1.0f + 1.0f / 60, 1e-4);
   EXPECT_EQ(game::measures(game::Goblin::Hink).tiempo, 0.0f);
 
+  // A route's point, as the cursor would drop it: without one Play is refused.
+  t.w().createObject("BlueShade_1").setTag("BlueShade");
   press("OnPlayButton");
   EXPECT_FALSE(pGrilla::tocoRutaa);
   EXPECT_FALSE(active("RouteCursor"));
@@ -179,6 +181,9 @@ TEST_F(FlowTest, PlayEnablesTheActivatorOnceTheRouteWasOpened) {
   press("OnPlayButton");
   EXPECT_FALSE(activator.enabled());
   press("OnRouteButton");
+  press("OnPlayButton");
+  EXPECT_FALSE(activator.enabled()) << "no route has a point yet";
+  t.w().createObject("BlueShade_1").setTag("BlueShade");
   press("OnPlayButton");
   EXPECT_TRUE(activator.enabled());
 }

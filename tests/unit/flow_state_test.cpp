@@ -170,7 +170,8 @@ TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
       {P::Tutorial3Replay, Writes{{"Tutorial3.tiempo", 60.0f}} + emptyStore},
       {P::TutorialClockStart,
        {{"DescontarTuto3.tiempo", 60.0f}, {"DescontarTuto3.tiempoNivel", 60.0f},
-        {"DescontarTuto3.tiempoDesdePlay", 0.0f}, {"DescontarTuto3.activarCronometroGoblinPlay", false}}},
+        {"DescontarTuto3.tiempoDesdePlay", 0.0f}, {"DescontarTuto3.activarCronometroGoblinPlay", false},
+        {"DescontarTuto3.ganado", false}}},
   };
   ASSERT_EQ(points.size(), game::kResetPoints.size());
 

@@ -1,0 +1,24 @@
+#pragma once
+#include <array>
+
+#include "game/goblins.h"
+#include "look/Presentation.h"
+
+// A goblin sent out whose markers have run out before the exit stands still
+// while the countdown runs on: a hint beside it says so, and the route
+// button, which lets the player draw the route on, beats until the goblin
+// has somewhere to go. Drawing only.
+class StallHint : public look::Presentation {
+ public:
+  static void bind(gf::ClassBinder<StallHint>& b);
+  void onUpdate() override;
+
+  gf::ObjRef aviso;       // the hint, "Mi ruta no llega a la salida"
+  gf::ObjRef botonRuta;   // the route button
+  float espera = 0.6f;    // standing this long counts, not the step onto the exit door
+  float latido = 0.9f;    // seconds from one beat of the route button to the next
+
+ private:
+  std::array<float, game::kGoblins.size()> quieto_{};  // seconds each goblin has stood without a marker
+  float sinceBeat_ = 0;
+};
