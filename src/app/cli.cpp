@@ -9,6 +9,7 @@ const char* usageText() {
          "  goblin-floor [--scene NAME] [--windowed | --fullscreen] [--save-dir DIR] [--seed N] [--log]\n"
          "  goblin-floor --headless [--scene NAME] [--script FILE | --script -] [--fps N]\n"
          "               [--frames N] [--save-dir DIR] [--seed N] [--dump FILE] [--screenshot FILE.png] [--log]\n"
+         "  goblin-floor --check [--scenes-dir DIR]\n"
          "  goblin-floor --help | --version\n"
          "  (--scenes-dir DIR looks for scenes in DIR before the game\'s own, for test fixtures)\n";
 }
@@ -38,6 +39,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") cl.help = true;
     else if (a == "--version") cl.version = true;
     else if (a == "--headless") cl.headless = true;
+    else if (a == "--check") cl.check = true;
     else if (a == "--windowed" || a == "--fullscreen") {
       if (windowFlag) throw UsageError("--windowed and --fullscreen go one at a time");
       windowFlag = true;
@@ -58,6 +60,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else throw UsageError("unknown option '" + a + "'");
   }
   if (!cl.headless && !headlessOnly.empty()) throw UsageError(headlessOnly.front() + " goes with --headless");
+  if (cl.check && (cl.headless || windowFlag || cl.run.game.scene))
+    throw UsageError("--check loads every scene itself: it goes alone, or with --scenes-dir");
   if (cl.headless && windowFlag) throw UsageError("--windowed and --fullscreen do not go with --headless");
   return cl;
 }

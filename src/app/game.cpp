@@ -164,9 +164,7 @@ WorldConfig makeWorldConfig(const GameOptions& opts) {
 }
 
 std::string clipRecipePath(const std::string& assetsDir, const std::string& clip) {
-  const bool json = clip.size() > 5 && clip.substr(clip.size() - 5) == ".json";
-  if (clip.find('/') == std::string::npos) return assetsDir + "/sounds/" + clip + (json ? "" : ".json");
-  return assetsDir + "/" + clip + (json ? "" : ".json");
+  return assetsDir + "/" + clipRecipeFile(clip);
 }
 
 std::uint32_t entropySeed() { return std::random_device{}(); }

@@ -89,8 +89,7 @@ struct Game {
 
 WorldConfig makeWorldConfig(const GameOptions& opts);
 
-// The recipe file of an audio source's clip: "click" is sounds/click.json;
-// a path under assets/ works too, with or without ".json".
+// The recipe file of an audio source's clip (clipRecipeFile) in `assetsDir`.
 std::string clipRecipePath(const std::string& assetsDir, const std::string& clip);
 
 }  // namespace gf

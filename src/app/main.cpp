@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check.h"
 #include "app/cli.h"
 #include "app/frontend.h"
 #include "app/runner.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     std::cout << "goblin-floor " << GF_VERSION << "\n";
     return 0;
   }
+  if (cl.check) return checkContent(cl.run.game, std::cout, std::cerr);
   if (cl.headless) return runHeadless(cl.run, std::cout, std::cerr, screenshotter());
   return runDesktop(cl);
 }

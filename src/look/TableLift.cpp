@@ -12,7 +12,10 @@ constexpr std::string_view kDropSound = "SfxSoltar";
 constexpr std::string_view kBadDropSound = "SfxRechazo";
 }  // namespace
 
-void TableLift::bind(gf::ClassBinder<TableLift>& b) { GF_FIELD(b, aro); }
+void TableLift::bind(gf::ClassBinder<TableLift>& b) {
+  GF_FIELD(b, aro);
+  b.plays({kLifted, kSettled, kSentHome}).sounds({kPickUpSound, kDropSound, kBadDropSound});
+}
 
 const dragNdrop* TableLift::drag() const { return sibling<dragNdrop>(); }
 

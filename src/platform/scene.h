@@ -38,6 +38,13 @@ class SceneError : public std::runtime_error {
   const int line;
 };
 
+// Every fault one scene load found; itself the first of them.
+class SceneErrors : public SceneError {
+ public:
+  explicit SceneErrors(std::vector<SceneError> faults) : SceneError(faults.front()), all(std::move(faults)) {}
+  const std::vector<SceneError> all;
+};
+
 // Turns a file of another kind (a level file) into the scene it describes, as
 // the JSON a scene file would hold; throws SceneError naming file and line.
 using SceneConverter = std::function<nlohmann::json(const std::string& path, const std::string& text)>;
@@ -99,6 +106,7 @@ class SceneBuild {
 
  private:
   struct Expander;
+  void build(Expander& ex, const nlohmann::json& file, const std::string& path);
   std::string name_;
   std::vector<Node> nodes_;
   std::vector<std::unique_ptr<GameObject>> built_;
