@@ -71,6 +71,21 @@ int checkContent(const GameOptions& opts, std::ostream& out, std::ostream& err) 
       report(e.what());
     }
   }
+  // The data files of the scenes folders (the level catalogue).
+  for (const auto& dir : config.scenesDirs) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      const auto data = dataFiles().find(it->path().filename().string());
+      if (data == dataFiles().end() || !it->is_regular_file(ec)) continue;
+      ++files;
+      try {
+        data->second(it->path().string(), lib.text(it->path().string()));
+      } catch (const SceneError& e) {
+        reportScene(e);
+      }
+    }
+  }
   try {
     for (const std::string& name : lib.names()) {
       ++files;

@@ -84,6 +84,20 @@ std::optional<std::string> sceneNameOf(const fs::path& p) {
 
 }  // namespace
 
+namespace {
+std::map<std::string, DataFileCheck>& dataFileTable() {
+  static std::map<std::string, DataFileCheck> files;
+  return files;
+}
+}  // namespace
+
+bool registerDataFile(const std::string& fileName, DataFileCheck check) {
+  dataFileTable()[fileName] = std::move(check);
+  return true;
+}
+
+const std::map<std::string, DataFileCheck>& dataFiles() { return dataFileTable(); }
+
 bool registerSceneKind(const std::string& extension, SceneConverter convert) {
   sceneKinds()[extension] = std::move(convert);
   return true;
@@ -101,7 +115,8 @@ void SceneLibrary::index() {
         it.disable_recursion_pending();
         continue;
       }
-      if (it->is_regular_file() && sceneNameOf(it->path())) files.push_back(it->path());
+      if (it->is_regular_file() && sceneNameOf(it->path()) && !dataFiles().count(it->path().filename().string()))
+        files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     // Within one folder a name is one scene; an earlier folder overrides a later one.

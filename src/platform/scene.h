@@ -52,6 +52,13 @@ using SceneConverter = std::function<nlohmann::json(const std::string& path, con
 // once, at start-up.
 bool registerSceneKind(const std::string& extension, SceneConverter convert);
 
+// A file of the scenes folders that holds data for the game's code, not a
+// scene (the level catalogue): the scene index leaves it out, and a content
+// check reads it with its `check`, which throws SceneError.
+using DataFileCheck = std::function<void(const std::string& path, const std::string& text)>;
+bool registerDataFile(const std::string& fileName, DataFileCheck check);
+const std::map<std::string, DataFileCheck>& dataFiles();
+
 // Scene files found by name under the scenes folders (templates/ holds shared
 // templates, not scenes). A name is unique within one folder; a scene in an
 // earlier folder overrides one of the same name in a later folder (test
