@@ -9,6 +9,7 @@ const char* usageText() {
          "  goblin-floor [--scene NAME] [--windowed | --fullscreen] [--save-dir DIR] [--seed N] [--log]\n"
          "  goblin-floor --headless [--scene NAME] [--script FILE | --script -] [--fps N]\n"
          "               [--frames N] [--save-dir DIR] [--seed N] [--dump FILE] [--screenshot FILE.png] [--log]\n"
+         "               [--without-look]\n"
          "  goblin-floor --check [--scenes-dir DIR]\n"
          "  goblin-floor --help | --version\n"
          "  (--scenes-dir DIR looks for scenes in DIR before the game\'s own, for test fixtures)\n";
@@ -49,6 +50,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--scenes-dir") cl.run.game.scenesDir = value();
     else if (a == "--seed") cl.run.game.seed = number(a, value(), 0, kMaxSeed);
     else if (a == "--log") cl.run.game.log = true;
+    else if (a == "--without-look") { cl.run.game.withoutPresentation = true; headlessOnly.push_back(a); }
     else if (a == "--script") { cl.run.script = value(); headlessOnly.push_back(a); }
     else if (a == "--fps") { cl.run.fps = static_cast<int>(number(a, value(), 1, 1000)); headlessOnly.push_back(a); }
     else if (a == "--frames") { cl.run.frames = static_cast<int>(number(a, value(), 0, kMaxScriptFrames)); headlessOnly.push_back(a); }

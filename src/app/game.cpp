@@ -144,6 +144,7 @@ WorldConfig makeWorldConfig(const GameOptions& opts) {
   if (!opts.scenesDir.empty()) c.scenesDirs.push_back(opts.scenesDir);
   c.scenesDirs.push_back(root + "/scenes");
   c.assetsDir = root + "/assets";
+  c.withoutPresentation = opts.withoutPresentation;
   // Reading a recipe is cheap (its length is written in it); rendering waits
   // for the sound device.
   auto lengths = std::make_shared<std::map<std::string, float>>();

@@ -50,6 +50,8 @@ struct GameOptions {
   // from its fixed seed, so that a headless run repeats.
   std::optional<std::uint64_t> seed;
   bool log = false;
+  // Every presentation behaviour left out of the scenes (--without-look).
+  bool withoutPresentation = false;
 };
 
 // A seed from the system's entropy, for a game in its window: each run draws

@@ -59,6 +59,9 @@ struct OpInfo {
 struct ClassInfo {
   std::string name;
   bool behaviour = false;
+  // Only draws or sounds (a class with `static constexpr bool
+  // kPresentationOnly = true`): a run without presentation leaves it out.
+  bool presentation = false;
   int order = 0;  // execution order: lower runs first within a phase
   std::function<std::unique_ptr<Component>()> create;
   // A copy of every member of a component of this class (clones use it).
@@ -283,6 +286,7 @@ bool registerClass(std::string_view name) {
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
   info->behaviour = std::is_base_of_v<Behaviour, C>;
+  if constexpr (requires { C::kPresentationOnly; }) info->presentation = C::kPresentationOnly;
   info->create = [] { return std::unique_ptr<Component>(new C()); };
   info->copy = [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
   ClassBinder<C> binder(*info, info->name);

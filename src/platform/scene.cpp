@@ -217,6 +217,9 @@ struct SceneBuild::Expander {
   SceneLibrary& lib;
   AnimLibrary& anims;
   std::vector<Node>& nodes;
+  bool withoutPresentation;
+
+  bool leftOut(const ClassInfo* cls) const { return withoutPresentation && cls && cls->presentation; }
   struct Template {
     const json* def;
     std::string file;
@@ -420,6 +423,7 @@ struct SceneBuild::Expander {
       id = cls.substr(hash + 1);
       cls = cls.substr(0, hash);
     }
+    if (leftOut(Registry::instance().find(cls))) return;
     const int target = path.empty() ? idx : walk(idx, path, file, lib.lineOf(file, v), idx, key);
     std::vector<CompSpec*> found;
     for (auto& c : at(target).comps)
@@ -442,6 +446,7 @@ struct SceneBuild::Expander {
     const std::string& type = typed->get_ref<const std::string&>();
     const ClassInfo* cls = Registry::instance().find(type);
     if (!cls) fail(file, *typed, idx, "components", "unknown behaviour or component '" + type + "'");
+    if (leftOut(cls)) return;
     CompSpec entry;
     entry.cls = cls;
     entry.file = file;
@@ -615,6 +620,7 @@ struct SceneBuild::Expander {
       case FieldType::BindingList: {
         if (!v.is_array()) fail(file, v, idx, where, "expected a list of { \"target\", \"class\", \"op\" }");
         Bindings b;
+        json kept = json::array();
         for (const auto& e : v) {
           if (!e.is_object() || !e.contains("target") || !e.contains("class") || !e.contains("op") ||
               !e["target"].is_string() || !e["class"].is_string() || !e["op"].is_string())
@@ -623,11 +629,13 @@ struct SceneBuild::Expander {
           if (!target) fail(file, e, idx, where, "unknown class '" + e["class"].get<std::string>() + "'");
           if (!target->op(e["op"].get<std::string>()))
             fail(file, e, idx, where, target->name + " has no operation '" + e["op"].get<std::string>() + "'");
+          if (leftOut(target)) continue;
           b.push_back({ObjRef(), target->name, e["op"].get<std::string>()});
+          kept.push_back(e);
         }
         fs.literal = std::move(b);
         fs.hasRefs = true;
-        fs.raw = v;
+        fs.raw = std::move(kept);
         break;
       }
     }
@@ -820,10 +828,11 @@ struct SceneBuild::Expander {
   }
 };
 
-SceneBuild::SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path)
+SceneBuild::SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path,
+                       bool withoutPresentation)
     : name_(name) {
   const json& j = lib.file(path);
-  Expander ex{lib, anims, nodes_, {}, {}, {}, {}, {}};
+  Expander ex{lib, anims, nodes_, withoutPresentation, {}, {}, {}, {}, {}};
   try {
     build(ex, j, path);
   } catch (SceneError& e) {

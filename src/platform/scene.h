@@ -96,7 +96,10 @@ class SceneLibrary {
 class SceneBuild {
  public:
   // Reads and checks the whole file; throws SceneError.
-  SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path);
+  // `withoutPresentation`: leaves out the components of presentation-only
+  // classes, what sets them and the buttons' calls to them.
+  SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path,
+             bool withoutPresentation = false);
   ~SceneBuild();
   const std::string& name() const { return name_; }
   // Builds up to `budget` more objects into `world`; true when all exist.
