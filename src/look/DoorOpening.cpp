@@ -3,7 +3,7 @@
 #include "game/tags.h"
 
 namespace {
-constexpr std::string_view kOpens = "Abre";
+constexpr std::string_view kOpens = "Opening";
 constexpr std::string_view kSound = "SfxPuerta";
 }  // namespace
 

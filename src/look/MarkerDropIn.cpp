@@ -1,7 +1,7 @@
 #include "look/MarkerDropIn.h"
 
 namespace {
-constexpr std::string_view kDrops = "Cae";
+constexpr std::string_view kDrops = "Drop";
 constexpr std::string_view kSound = "SfxMarcador";
 }  // namespace
 

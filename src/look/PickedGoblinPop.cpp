@@ -3,7 +3,7 @@
 #include "game/tags.h"
 
 namespace {
-constexpr std::string_view kPicked = "Elegido";
+constexpr std::string_view kPicked = "Picked";
 constexpr std::string_view kSound = "SfxElegir";
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "look/PressFeedback.h"
 
 namespace {
-constexpr std::string_view kPressed = "Pulsa";
+constexpr std::string_view kPressed = "Pressed";
 }  // namespace
 
 void PressFeedback::bind(gf::ClassBinder<PressFeedback>& b) {

@@ -4,9 +4,9 @@
 
 namespace {
 // States of assets/anim/table_lift.json and the level's sound effects.
-constexpr std::string_view kLifted = "Alzada";
-constexpr std::string_view kSettled = "Asienta";
-constexpr std::string_view kSentHome = "Vuelve";
+constexpr std::string_view kLifted = "Lifted";
+constexpr std::string_view kSettled = "Settled";
+constexpr std::string_view kSentHome = "SentHome";
 constexpr std::string_view kPickUpSound = "SfxLevantar";
 constexpr std::string_view kDropSound = "SfxSoltar";
 constexpr std::string_view kBadDropSound = "SfxRechazo";

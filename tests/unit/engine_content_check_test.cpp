@@ -87,7 +87,7 @@ TEST(ContentFaults, AStateRenamedInAnAnimationFileFailsAtLoad) {
   for (const char* kept : {"art", "sounds", "fonts"})
     fs::create_directory_symlink(GF_SOURCE_DIR "/assets/" + std::string(kept), assets / kept);
   fs::copy(GF_SOURCE_DIR "/assets/anim", assets / "anim");
-  rewrite(assets / "anim/table_lift.json", "\"Alzada\"", "\"Levantada\"");
+  rewrite(assets / "anim/table_lift.json", "\"Lifted\"", "\"Raised\"");
   gf::Log log;
   gf::MemoryStoreBackend mem;
   gf::Store store(mem, log);
@@ -100,8 +100,8 @@ TEST(ContentFaults, AStateRenamedInAnAnimationFileFailsAtLoad) {
     FAIL() << "loaded a level whose tables play a state their animation lacks";
   } catch (const gf::SceneError& e) {
     EXPECT_NE(std::string(e.what()).find("scenes/templates/floor.json:"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("TableLift plays 'Alzada', which is not a state of anim/table_lift.json "
-                                         "(it has: Asienta, Levantada, Reposo, Vuelve)"),
+    EXPECT_NE(std::string(e.what()).find("TableLift plays 'Lifted', which is not a state of anim/table_lift.json "
+                                         "(it has: Raised, Resting, SentHome, Settled)"),
               std::string::npos)
         << e.what();
   }
