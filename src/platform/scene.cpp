@@ -165,7 +165,20 @@ const JsonText& SceneLibrary::read(const std::string& path) {
   const std::string& t = text(path);
   JsonText doc;
   if (const auto* kind = kindOf(path)) {
-    doc.value = kind->second(path, t);
+    const TemplateSource templates = [this](const std::string& library, const std::string& name) -> const json* {
+      std::error_code ec;
+      for (const auto& dir : dirs_) {
+        const std::string candidate = dir + "/templates/" + library + ".json";
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        const json& j = file(candidate);
+        if (!j.is_object() || !j.contains("templates") || !j["templates"].is_object() ||
+            !j["templates"].contains(name))
+          return nullptr;
+        return &j["templates"][name];
+      }
+      return nullptr;
+    };
+    doc.value = kind->second(path, t, templates);
   } else {
     try {
       doc = readJsonText(t);

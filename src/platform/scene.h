@@ -45,9 +45,14 @@ class SceneErrors : public SceneError {
   const std::vector<SceneError> all;
 };
 
+// A template as the scene a converter makes will find it: by its library
+// (templates/NAME.json of the first scenes folder that has it) and its name;
+// null when there is none.
+using TemplateSource = std::function<const nlohmann::json*(const std::string& library, const std::string& name)>;
 // Turns a file of another kind (a level file) into the scene it describes, as
 // the JSON a scene file would hold; throws SceneError naming file and line.
-using SceneConverter = std::function<nlohmann::json(const std::string& path, const std::string& text)>;
+using SceneConverter =
+    std::function<nlohmann::json(const std::string& path, const std::string& text, const TemplateSource& templates)>;
 // Scene files end in ".json"; another kind registers its extension (".level")
 // once, at start-up.
 bool registerSceneKind(const std::string& extension, SceneConverter convert);
