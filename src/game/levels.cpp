@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/catalogue_text.h"
+#include "game/data_reader.h"
 #include "platform/json_text.h"
 #include "platform/scene.h"
 
@@ -25,68 +26,39 @@ struct Catalogue {
   std::string_view keep(std::string t) { return texts.emplace_back(std::move(t)); }
 };
 
-using json = nlohmann::json;
-using Pointer = json::json_pointer;
-
-class Reader {
+// The catalogue's values: texts, whole numbers and lists of a set length.
+class Reader : public DataReader {
  public:
-  Reader(std::string path, const std::string& text) : path_(std::move(path)) {
-    try {
-      doc_ = gf::readJsonText(text);
-    } catch (const gf::JsonTextError& e) {
-      throw gf::SceneError(path_, e.line, "", "", e.what());
-    }
-  }
-  [[noreturn]] void fail(const Pointer& at, const std::string& what) const {
-    Pointer p = at;
-    while (!p.empty() && doc_.line(p) == 0) p = p.parent_pointer();
-    std::string field = at.to_string().substr(at.empty() ? 0 : 1);
-    std::replace(field.begin(), field.end(), '/', '.');
-    throw gf::SceneError(path_, std::max(1, doc_.line(p)), "", field, what);
-  }
-  const json& at(const Pointer& p) const { return doc_.value.at(p); }
-  // An object of exactly these keys.
-  void keys(const Pointer& p, std::initializer_list<const char*> want) const {
-    std::string names;
-    for (const char* k : want) names += (names.empty() ? "" : ", ") + std::string(k);
-    if (!doc_.value.contains(p) || !at(p).is_object()) fail(p, "expected an object with " + names);
-    for (const auto& [k, v] : at(p).items())
-      if (std::none_of(want.begin(), want.end(), [&](const char* w) { return k == w; }))
-        fail(p / k, "unknown key (" + names + ")");
-    for (const char* k : want)
-      if (!at(p).contains(k)) fail(p / k, "missing");
-  }
+  using DataReader::DataReader;
+
   std::string text(const Pointer& p) const {
-    if (!at(p).is_string() || at(p).get<std::string>().empty()) fail(p, "expected a text");
-    return at(p).get<std::string>();
+    if (!value(p).is_string() || value(p).get<std::string>().empty()) fail(p, "expected a text");
+    return value(p).get<std::string>();
   }
   std::int32_t whole(const Pointer& p, std::int32_t lo, std::int32_t hi) const {
-    const auto n = gf::int32Of(at(p));
+    const auto n = gf::int32Of(value(p));
     if (!n || *n < lo || *n > hi)
       fail(p, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
     return *n;
   }
   const json& list(const Pointer& p, std::size_t size, const char* what) const {
-    if (!at(p).is_array() || at(p).size() != size)
+    if (!value(p).is_array() || value(p).size() != size)
       fail(p, "expected a list of " + std::to_string(size) + " " + what);
-    return at(p);
+    return value(p);
   }
-
- private:
-  std::string path_;
-  gf::JsonText doc_;
 };
 
 Catalogue read(const std::string& path, const std::string& text) {
   using L = LevelCatalogue;
+  using Pointer = Reader::Pointer;
   const Reader r(path, text);
-  r.keys(Pointer(), {"chapters", "levels"});
+  r.object(Pointer(), {"chapters", "levels"});
   Catalogue c;
   const Pointer chapters("/chapters"), levels("/levels");
   r.list(chapters, L::kChapters, "chapters");
   for (std::size_t i = 0; i < static_cast<std::size_t>(L::kChapters); ++i) {
     const Pointer at = chapters / i;
-    r.keys(at, {"name", "title", "cells", "opensAt"});
+    r.object(at, {"name", "title", "cells", "opensAt"});
     const std::string name = r.text(at / "name");
     if (!std::all_of(name.begin(), name.end(), [](unsigned char ch) { return std::isalpha(ch); }))
       r.fail(at / "name", "a chapter's name is letters only: it begins its levels' scene names");
@@ -96,9 +68,9 @@ Catalogue read(const std::string& path, const std::string& text) {
                           r.whole(at / "opensAt", 0, 3 * L::kChapters * L::kLevelsPerChapter)});
   }
   r.list(levels, L::kChapters * L::kLevelsPerChapter, "levels");
-  for (std::size_t i = 0; i < r.at(levels).size(); ++i) {
+  for (std::size_t i = 0; i < r.value(levels).size(); ++i) {
     const Pointer at = levels / i;
-    r.keys(at, {"scene", "chapter", "countdown", "compensation"});
+    r.object(at, {"scene", "chapter", "countdown", "compensation"});
     // The selector, the helmet total and the progress keys name a level by its
     // chapter and number: the rows go chapter by chapter, in their order.
     const auto chapter = static_cast<std::int32_t>(i) / L::kLevelsPerChapter + 1;
