@@ -564,7 +564,8 @@ struct SceneBuild::Expander {
       case AssetKind::Font: ending = ".ttf"; break;
       case AssetKind::Art: break;
     }
-    const bool ends = path.size() > std::strlen(ending) && path.compare(path.size() - std::strlen(ending), std::string::npos, ending) == 0;
+    const std::size_t n = std::strlen(ending);
+    const bool ends = path.size() > n && path.compare(path.size() - n, n, ending) == 0;
     std::error_code ec;
     if (!ends || !fs::is_regular_file(anims.assetsDir() + "/" + path, ec))
       fail(file, v, idx, where,
