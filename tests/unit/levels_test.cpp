@@ -13,6 +13,7 @@
 #include "game/level_file.h"
 #include "game/levels.h"
 #include "goblins/PjComponentController.h"
+#include "outcome/ActivateDesempneoW.h"
 #include "placement/AlmNumMesas.h"
 #include "routes/SeleccionPJ.h"
 #include "platform/registry.h"
@@ -44,6 +45,8 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
     gf::Registry::instance().resetStatics();
     t.w().loadSceneNow(scene);
     t.frames(1);
+    // The space score's cells reach the outcome from the catalogue through the scene, once.
+    EXPECT_EQ(t.comp<ActivateDesempñeoW>("ZonaSalida").celdasEstapa, entry.gridCells);
     int obstacles = 0;
     for (std::int32_t r = 0; r < level.rows; ++r)
       for (std::int32_t c = 0; c < level.columns; ++c) {
