@@ -9,6 +9,8 @@ const char* usageText() {
          "  goblin-floor [--scene NAME] [--windowed | --fullscreen] [--save-dir DIR] [--seed N] [--log]\n"
          "  goblin-floor --headless [--scene NAME] [--script FILE | --script -] [--fps N]\n"
          "               [--frames N] [--save-dir DIR] [--seed N] [--dump FILE] [--screenshot FILE.png] [--log]\n"
+         "               [--without-look]\n"
+         "  goblin-floor --check [--scenes-dir DIR]\n"
          "  goblin-floor --help | --version\n"
          "  (--scenes-dir DIR looks for scenes in DIR before the game\'s own, for test fixtures)\n";
 }
@@ -38,6 +40,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") cl.help = true;
     else if (a == "--version") cl.version = true;
     else if (a == "--headless") cl.headless = true;
+    else if (a == "--check") cl.check = true;
     else if (a == "--windowed" || a == "--fullscreen") {
       if (windowFlag) throw UsageError("--windowed and --fullscreen go one at a time");
       windowFlag = true;
@@ -47,6 +50,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--scenes-dir") cl.run.game.scenesDir = value();
     else if (a == "--seed") cl.run.game.seed = number(a, value(), 0, kMaxSeed);
     else if (a == "--log") cl.run.game.log = true;
+    else if (a == "--without-look") { cl.run.game.withoutPresentation = true; headlessOnly.push_back(a); }
     else if (a == "--script") { cl.run.script = value(); headlessOnly.push_back(a); }
     else if (a == "--fps") { cl.run.fps = static_cast<int>(number(a, value(), 1, 1000)); headlessOnly.push_back(a); }
     else if (a == "--frames") { cl.run.frames = static_cast<int>(number(a, value(), 0, kMaxScriptFrames)); headlessOnly.push_back(a); }
@@ -58,6 +62,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else throw UsageError("unknown option '" + a + "'");
   }
   if (!cl.headless && !headlessOnly.empty()) throw UsageError(headlessOnly.front() + " goes with --headless");
+  if (cl.check && (cl.headless || windowFlag || cl.run.game.scene))
+    throw UsageError("--check loads every scene itself: it goes alone, or with --scenes-dir");
   if (cl.headless && windowFlag) throw UsageError("--windowed and --fullscreen do not go with --headless");
   return cl;
 }

@@ -14,7 +14,7 @@ struct UsageError : std::runtime_error {
 };
 
 struct CommandLine {
-  bool help = false, version = false, headless = false;
+  bool help = false, version = false, headless = false, check = false;
   std::optional<bool> fullscreen;
   RunnerOptions run;
 };

@@ -54,6 +54,7 @@ WorldConfig makeWorldConfig(const GameOptions& opts) {
   }
   c.scenesDirs.push_back(root + "/scenes");
   c.assetsDir = root + "/assets";
+  c.withoutPresentation = opts.withoutPresentation;
   // Reading a recipe is cheap (its length is written in it); rendering waits
   // for the sound device.
   auto lengths = std::make_shared<std::map<std::string, float>>();
@@ -74,9 +75,7 @@ WorldConfig makeWorldConfig(const GameOptions& opts) {
 }
 
 std::string clipRecipePath(const std::string& assetsDir, const std::string& clip) {
-  const bool json = clip.size() > 5 && clip.substr(clip.size() - 5) == ".json";
-  if (clip.find('/') == std::string::npos) return assetsDir + "/sounds/" + clip + (json ? "" : ".json");
-  return assetsDir + "/" + clip + (json ? "" : ".json");
+  return assetsDir + "/" + clipRecipeFile(clip);
 }
 
 std::uint32_t entropySeed() { return std::random_device{}(); }

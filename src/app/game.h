@@ -68,6 +68,8 @@ struct GameOptions {
   // from its fixed seed, so that a headless run repeats.
   std::optional<std::uint64_t> seed;
   bool log = false;
+  // Every presentation behaviour left out of the scenes (--without-look).
+  bool withoutPresentation = false;
 };
 
 // A seed from the system's entropy, for a game in its window: each run draws
@@ -120,8 +122,7 @@ struct Game {
 
 WorldConfig makeWorldConfig(const GameOptions& opts);
 
-// The recipe file of an audio source's clip: "click" is sounds/click.json;
-// a path under assets/ works too, with or without ".json".
+// The recipe file of an audio source's clip (clipRecipeFile) in `assetsDir`.
 std::string clipRecipePath(const std::string& assetsDir, const std::string& clip);
 
 }  // namespace gf

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check.h"
 #include "app/cli.h"
 #include "app/data_folder.h"
 #include "app/frontend.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     std::cerr << escapeText("goblin-floor: " + data.describe()) << "\n";
     return 2;
   }
+  if (cl.check) return checkContent(cl.run.game, std::cout, std::cerr);
   if (cl.headless) return runHeadless(cl.run, std::cout, std::cerr, screenshotter());
   return runDesktop(cl);
 }

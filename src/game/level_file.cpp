@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "game/data_reader.h"
 #include "game/goblins.h"
 #include "game/levels.h"
 #include "platform/json_text.h"
@@ -28,37 +29,10 @@ constexpr std::int64_t kMaxTables = 20;
 constexpr std::size_t kMaxSide = 40;
 constexpr double kMaxCoordinate = 1000;
 
-// The value at a key path, with what is needed to say where it is.
-class Reader {
+// The level file's values: positions and counts besides what every data file has.
+class Reader : public DataReader {
  public:
-  Reader(std::string path, const std::string& text) : path_(std::move(path)) {
-    try {
-      doc_ = gf::readJsonText(text);
-    } catch (const gf::JsonTextError& e) {
-      throw gf::SceneError(path_, e.line, "", "", e.what());
-    }
-  }
-
-  [[noreturn]] void fail(const Pointer& at, const std::string& what) const {
-    // A missing key is reported at the object that lacks it.
-    Pointer p = at;
-    while (!p.empty() && doc_.line(p) == 0) p = p.parent_pointer();
-    throw gf::SceneError(path_, std::max(1, doc_.line(p)), "", keyPath(at), what);
-  }
-
-  const json& value(const Pointer& at) const { return doc_.value.at(at); }
-  bool has(const Pointer& at) const { return doc_.value.contains(at); }
-
-  // The keys of an object, each known and each required.
-  const json& object(const Pointer& at, std::initializer_list<const char*> keys) const {
-    if (!has(at) || !value(at).is_object()) fail(at, "expected an object with " + list(keys));
-    for (const auto& [k, v] : value(at).items())
-      if (std::none_of(keys.begin(), keys.end(), [&key = k](const char* known) { return key == known; }))
-        fail(at / k, "unknown key (" + list(keys) + ")");
-    for (const char* k : keys)
-      if (!value(at).contains(k)) fail(at / k, "missing");
-    return value(at);
-  }
+  using DataReader::DataReader;
 
   gf::Vec3 position(const Pointer& at) const {
     const json& v = value(at);
@@ -75,31 +49,6 @@ class Reader {
       fail(at, "expected a whole number from 0 to " + std::to_string(kMaxTables));
     return v.get<std::int32_t>();
   }
-
-  std::string string(const Pointer& at) const {
-    if (!value(at).is_string()) fail(at, "expected a string");
-    return value(at).get<std::string>();
-  }
-
-  const std::string& path() const { return path_; }
-
- private:
-  static std::string list(std::initializer_list<const char*> keys) {
-    std::string out;
-    for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
-    return out;
-  }
-
-  // "slots.2.start", as a level designer would name it.
-  static std::string keyPath(const Pointer& at) {
-    std::string s = at.to_string();
-    if (!s.empty()) s.erase(0, 1);
-    std::replace(s.begin(), s.end(), '/', '.');
-    return s;
-  }
-
-  std::string path_;
-  gf::JsonText doc_;
 };
 
 int goblinIndex(const std::string& name) {

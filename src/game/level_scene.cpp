@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "game/goblins.h"
@@ -25,13 +26,11 @@ constexpr double kStorePictureWidth = 2.3, kStorePictureOverhang = 0.2;
 // Each count stands left of the store, level with its kind's tables.
 constexpr double kCountOffset = 2.0;
 constexpr float kCountW = 80, kCountH = 48;
-// The exit zone's box in the "ZonaSalida" template.
-constexpr double kExitHalfW = 1.0, kExitHalfH = 0.5;
 // How much floor the camera shows around the grid points and around the rest.
 constexpr double kGridMargin = 2.0, kMargin = 0.5;
-// Half the size of a goblin's picture in goblins.json, and how much floor the
-// camera shows below its feet; a goblin not offered waits dimmed.
-constexpr double kGoblinHalf = 0.55, kGoblinMargin = 0.1, kRestingAlpha = 0.45;
+// How much floor the camera shows below a goblin's feet; a goblin not
+// offered waits dimmed.
+constexpr double kGoblinMargin = 0.1, kRestingAlpha = 0.45;
 
 json pos(double x, double y) { return json::array({x, y}); }
 json pos(const gf::Vec3& p) { return pos(p.x, p.y); }
@@ -61,9 +60,35 @@ bool offers(const LevelFile& level, const GoblinRow& g) {
 
 double storeHalfHeight(const LevelFile& level) { return (level.small + level.medium - 1) * kTableGap / 2 + kStoreReach; }
 
+// The size of the first sprite of a template's own components.
+std::optional<gf::Vec3> spriteSize(const json* def) {
+  if (!def || !def->is_object() || !def->contains("components") || !(*def)["components"].is_array()) return {};
+  for (const json& c : (*def)["components"]) {
+    if (!c.is_object() || c.value("type", "") != "Sprite" || !c.contains("size")) continue;
+    const json& s = c["size"];
+    if (!s.is_array() || s.size() < 2 || !s[0].is_number() || !s[1].is_number()) return {};
+    return gf::Vec3{s[0].get<float>(), s[1].get<float>(), 0};
+  }
+  return {};
+}
+
 }  // namespace
 
-gf::Camera levelCamera(const LevelFile& level) {
+PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string& path) {
+  auto size = [&](const char* library, const char* name) {
+    const auto s = spriteSize(templates(library, name));
+    if (!s)
+      throw gf::SceneError(path, 0, "", "",
+                           std::string("the template '") + name + "' of templates/" + library +
+                               ".json, which frames the level, has no sprite with a size");
+    return *s;
+  };
+  return {size("level", "ZonaSalida"), size("goblins", "Goblin")};
+}
+
+gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
+  const double exitHalfW = sizes.exitZone.x / 2, exitHalfH = sizes.exitZone.y / 2;
+  const double goblinHalf = std::max(sizes.goblin.x, sizes.goblin.y) / 2;
   double minC = level.columns, maxC = -1, minR = level.rows, maxR = -1;
   for (std::int32_t r = 0; r < level.rows; ++r)
     for (std::int32_t c = 0; c < level.columns; ++c)
@@ -78,14 +103,14 @@ gf::Camera levelCamera(const LevelFile& level) {
     halfH = std::max(halfH, std::abs(y - cy) + hh + margin);
   };
   show(level.store.x, level.store.y, kStorePictureWidth / 2, storeHalfHeight(level) + kStorePictureOverhang);
-  show(level.exitZone.x, level.exitZone.y, kExitHalfW, kExitHalfH);
+  show(level.exitZone.x, level.exitZone.y, exitHalfW, exitHalfH);
   show(level.exitDoor.x, level.exitDoor.y, 0, 0);
   for (const auto& s : level.slots) {
     show(s.route.x, s.route.y, 0, 0);
     show(s.start.x, s.start.y, 0, 0);
-    show(s.wait.x, s.wait.y, kGoblinHalf, kGoblinHalf, kGoblinMargin);
+    show(s.wait.x, s.wait.y, goblinHalf, goblinHalf, kGoblinMargin);
   }
-  for (const auto& h : level.homes) show(h.x, h.y, kGoblinHalf, kGoblinHalf, kGoblinMargin);
+  for (const auto& h : level.homes) show(h.x, h.y, goblinHalf, goblinHalf, kGoblinMargin);
 
   gf::Camera cam;
   cam.centerX = static_cast<float>(cx);
@@ -96,8 +121,8 @@ gf::Camera levelCamera(const LevelFile& level) {
   return cam;
 }
 
-json levelScene(const LevelFile& level) {
-  const gf::Camera cam = levelCamera(level);
+json levelScene(const LevelFile& level, const PictureSizes& sizes) {
+  const gf::Camera cam = levelCamera(level, sizes);
   json objects = json::array();
   const json centre = pos(cam.centerX, cam.centerY);
   objects.push_back({{"use", "Fondo" + level.chapter}});
@@ -205,7 +230,9 @@ json levelScene(const LevelFile& level) {
 
 namespace {
 [[maybe_unused]] const bool kLevelFilesAreScenes = gf::registerSceneKind(
-    ".level", [](const std::string& path, const std::string& text) { return levelScene(readLevelFile(path, text)); });
+    ".level", [](const std::string& path, const std::string& text, const gf::TemplateSource& templates) {
+      return levelScene(readLevelFile(path, text), pictureSizes(templates, path));
+    });
 }  // namespace
 
 }  // namespace game

@@ -3,17 +3,28 @@
 
 #include "game/level_file.h"
 #include "platform/input.h"
+#include "platform/scene.h"
 
 // A level file becomes the level's scene when the scene library loads it:
 // "NAME.level" is the scene "NAME".
 namespace game {
 
+// The sizes of what the camera must show whole, as the templates draw them:
+// the exit zone's picture ("ZonaSalida" of level.json) and a goblin's
+// ("Goblin" of goblins.json), in world units.
+struct PictureSizes {
+  gf::Vec3 exitZone;
+  gf::Vec3 goblin;
+};
+// Throws gf::SceneError, naming `path`, when a template or its sprite's size is missing.
+PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string& path);
+
 // Centred on the floor, it shows two steps around the grid points and half a
 // step around the store, the exit, the anchors and the homes.
-gf::Camera levelCamera(const LevelFile& level);
+gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes);
 
 // The scene, as the JSON a scene file would hold (docs/levels.md lists what
 // it holds and the names it gives).
-nlohmann::json levelScene(const LevelFile& level);
+nlohmann::json levelScene(const LevelFile& level, const PictureSizes& sizes);
 
 }  // namespace game

@@ -6,7 +6,8 @@
 
 // The game's 27 levels in playing order, with what each sets when it starts,
 // and the three chapters: the one list that the flow, the level files, the
-// selector and the outcome read.
+// selector and the outcome read. Its data is scenes/levels/catalogue.json,
+// built into the game.
 namespace game {
 
 struct LevelCatalogue {
@@ -18,7 +19,19 @@ struct LevelCatalogue {
     std::int32_t gridCells;     // the chapter's cells for the space score
   };
 
+  struct Chapter {
+    std::string_view name;   // its levels' scenes are the name, "_LVL" and the number
+    std::string_view title;  // on the level selector
+    std::int32_t cells;      // the floor's cells for the space score
+    std::int32_t opensAt;    // the helmet total that opens it on the level selector
+  };
+
   static std::span<const Level> levels();
+  // Chapter c at c - 1.
+  static std::span<const Chapter> chapters();
+  // Reads a catalogue's text as the game reads its own; throws gf::SceneError
+  // naming `path` and the line at fault.
+  static void check(const std::string& path, const std::string& text);
   // Exact, case-sensitive match; null for a scene that is not a level.
   static const Level* find(std::string_view scene);
   // The scene that follows a level: the next level, or the main menu after

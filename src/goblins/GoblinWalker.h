@@ -36,6 +36,7 @@ class GoblinWalker : public gf::Behaviour {
     GF_OP(b, CallOnTouchM1);
     GF_OP(b, CallOnTouchM2);
     GF_OP(b, CallOnTouchEnd);
+    b.plays({kRow.leftState, kRow.rightState, game::kWalkUp, game::kWalkDown, game::kIdle});
     game::GoblinMeasures& m = measures();
     b.statik(kRow.distanciaStatic, &m.distancia).statik(kRow.tiempoStatic, &m.tiempo).statik(kRow.stopStatic, &m.stop);
   }

@@ -2,7 +2,7 @@
 
 void HelmetArrival::bind(gf::ClassBinder<HelmetArrival>& b) {
   GF_FIELD(b, llegada);
-  GF_FIELD(b, sonido);
+  GF_FIELD(b, sonido).soundObject();
 }
 
 void HelmetArrival::onUpdate() {

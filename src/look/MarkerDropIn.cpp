@@ -1,10 +1,15 @@
 #include "look/MarkerDropIn.h"
 
-void MarkerDropIn::bind(gf::ClassBinder<MarkerDropIn>&) {}
+namespace {
+constexpr std::string_view kDrops = "Drop";
+constexpr std::string_view kSound = "SfxMarcador";
+}  // namespace
+
+void MarkerDropIn::bind(gf::ClassBinder<MarkerDropIn>& b) { b.plays({kDrops}).sounds({kSound}); }
 
 void MarkerDropIn::onStart() {
-  replay("Cae");
-  playEffect("SfxMarcador");
+  replay(kDrops);
+  playEffect(kSound);
 }
 
 GF_REGISTER(MarkerDropIn, "MarkerDropIn");

@@ -10,6 +10,11 @@ namespace look {
 // read the game's state and never change what a game behaviour reads, so
 // that the rules play the same with them or without them.
 class Presentation : public gf::Behaviour {
+ public:
+  // A run without presentation (the runner's --without-look) leaves every
+  // presentation behaviour out of its scenes, to show that the game plays the same.
+  static constexpr bool kPresentationOnly = true;
+
  protected:
   // Plays the level's sound effect of that name, an object under its
   // SfxContainer. Nothing when the level's effects are off (the container is

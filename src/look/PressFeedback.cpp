@@ -1,12 +1,17 @@
 #include "look/PressFeedback.h"
 
+namespace {
+constexpr std::string_view kPressed = "Pressed";
+}  // namespace
+
 void PressFeedback::bind(gf::ClassBinder<PressFeedback>& b) {
-  GF_FIELD(b, sonido);
+  GF_FIELD(b, sonido).soundObject();
   GF_OP(b, OnPress);
+  b.plays({kPressed});
 }
 
 void PressFeedback::OnPress() {
-  replay("Pulsa");
+  replay(kPressed);
   playEffect(sonido);
 }
 

@@ -4,15 +4,18 @@
 
 namespace {
 // States of assets/anim/table_lift.json and the level's sound effects.
-constexpr std::string_view kLifted = "Alzada";
-constexpr std::string_view kSettled = "Asienta";
-constexpr std::string_view kSentHome = "Vuelve";
+constexpr std::string_view kLifted = "Lifted";
+constexpr std::string_view kSettled = "Settled";
+constexpr std::string_view kSentHome = "SentHome";
 constexpr std::string_view kPickUpSound = "SfxLevantar";
 constexpr std::string_view kDropSound = "SfxSoltar";
 constexpr std::string_view kBadDropSound = "SfxRechazo";
 }  // namespace
 
-void TableLift::bind(gf::ClassBinder<TableLift>& b) { GF_FIELD(b, aro); }
+void TableLift::bind(gf::ClassBinder<TableLift>& b) {
+  GF_FIELD(b, aro);
+  b.plays({kLifted, kSettled, kSentHome}).sounds({kPickUpSound, kDropSound, kBadDropSound});
+}
 
 const dragNdrop* TableLift::drag() const { return sibling<dragNdrop>(); }
 

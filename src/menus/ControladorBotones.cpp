@@ -1,5 +1,6 @@
 #include "menus/ControladorBotones.h"
 
+#include "menus/SelLvl_Man.h"
 #include "platform/store.h"
 
 using game::LevelCatalogue;
@@ -13,6 +14,20 @@ constexpr std::size_t kCoverNumber = 2;
 gf::ObjRef child(const gf::ObjRef& parent, std::size_t i) {
   gf::GameObject* p = parent.get();
   return p ? p->child(i) : nullptr;
+}
+
+gf::ObjRef named(const gf::ObjRef& parent, std::string_view name) {
+  gf::GameObject* p = parent.get();
+  return p ? p->childByName(name) : nullptr;
+}
+
+// The text with each "{key}" of `values` replaced.
+void fill(const gf::ObjRef& o, std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  gf::Text* t = o ? o.get()->get<gf::Text>() : nullptr;
+  if (!t) return;
+  for (const auto& [key, value] : values)
+    for (std::size_t at; (at = t->text.find("{" + std::string(key) + "}")) != std::string::npos;)
+      t->text.replace(at, key.size() + 2, value);
 }
 
 }  // namespace
@@ -30,10 +45,33 @@ void ControladorBotones::bind(gf::ClassBinder<ControladorBotones>& b) {
 }
 
 void ControladorBotones::onStart() {
+  fillFromCatalogue(1, botonesTaberna);
+  fillFromCatalogue(2, botonesFeria);
+  fillFromCatalogue(3, botonesCastillo);
   auxiliarMochilaCascos = store().get(std::string(LevelCatalogue::kHelmetTotal), 0);
   readChapter(1, botonesTaberna, auxiliar, indiceAuxiliar1, 1);
-  openOrCover(2, botonesFeria, auxiliar1, indiceAuxiliar2, CapaFeria, kFairOpensAt);
-  openOrCover(3, botonesCastillo, auxiliar2, indiceAuxiliar3, CapaCastillo, kCastleOpensAt);
+  openOrCover(2, botonesFeria, auxiliar1, indiceAuxiliar2, CapaFeria);
+  openOrCover(3, botonesCastillo, auxiliar2, indiceAuxiliar3, CapaCastillo);
+}
+
+void ControladorBotones::fillFromCatalogue(std::int32_t chapter, const gf::ObjRef& panel) {
+  const LevelCatalogue::Chapter& c = LevelCatalogue::chapters()[static_cast<std::size_t>(chapter - 1)];
+  const std::string title(c.title);
+  gf::setText(gf::CompRef<gf::Text>(named(panel, "Nombre")), title);
+  const gf::ObjRef cover = child(panel, kCover);
+  gf::setText(gf::CompRef<gf::Text>(named(cover, "Nombre")), title);
+  const std::string opensAt = std::to_string(c.opensAt), inThrees = std::to_string((c.opensAt + 2) / 3);
+  for (const char* text : {"Meta", "Explicacion"}) fill(named(cover, text), {{"cascos", opensAt}, {"trios", inThrees}});
+  // The operations are the selector's, on its own object.
+  const gf::ClassInfo* selector = gf::Registry::instance().find(std::type_index(typeid(SelLvl_Man)));
+  if (!sibling<SelLvl_Man>() || !selector) return;
+  const std::string loading = selector->op(&MainMenu_Man::ActiveCargar)->name;
+  for (std::int32_t k = 1; k <= LevelCatalogue::kLevelsPerChapter; ++k) {
+    gf::GameObject* level = child(panel, static_cast<std::size_t>(k - 1)).get();
+    if (gf::Button* b = level ? level->get<gf::Button>() : nullptr)
+      b->bindings = {{&self(), selector->name, loading},
+                     {&self(), selector->name, SelLvl_Man::levelOperation(chapter, k)}};
+  }
 }
 
 void ControladorBotones::readChapter(std::int32_t chapter, const gf::ObjRef& panel, Ratings& ratings,
@@ -53,8 +91,8 @@ void ControladorBotones::readChapter(std::int32_t chapter, const gf::ObjRef& pan
 }
 
 void ControladorBotones::openOrCover(std::int32_t chapter, const gf::ObjRef& panel, Ratings& ratings,
-                                     std::string& number, gf::CompRef<gf::Text>& coverText, std::int32_t opensAt) {
-  if (auxiliarMochilaCascos >= opensAt) {
+                                     std::string& number, gf::CompRef<gf::Text>& coverText) {
+  if (auxiliarMochilaCascos >= LevelCatalogue::chapters()[static_cast<std::size_t>(chapter - 1)].opensAt) {
     // Opening the chapter takes its first lock away; its first level removes none.
     child(panel, kLockOf + 1).setActive(false);
     readChapter(chapter, panel, ratings, number, 2);

@@ -8,7 +8,10 @@
 
 // Draws the level selector from the progress store, once, when it starts:
 // each won level's rating icon, the locks of the levels earned, and the
-// fair's and castle's covers until the helmet total opens them. A chapter
+// fair's and castle's covers until the helmet total opens them. The level
+// catalogue gives each panel its title, its buttons their operations and
+// its cover the total that opens it (the cover's texts say it where they
+// read "{cascos}", and in threes where they read "{trios}"). A chapter
 // panel, by child index: 0 to 8 the level buttons (their children 0, 1, 2
 // the icons for one, two and three helmets), 10 + k the lock that level k
 // removes once won, 20 the cover (its child 2 the cover's number text).
@@ -35,10 +38,10 @@ class ControladorBotones : public gf::Behaviour {
   gf::CompRef<gf::Text> CapaFeria;
   gf::CompRef<gf::Text> CapaCastillo;
 
-  static constexpr std::int32_t kFairOpensAt = 15;
-  static constexpr std::int32_t kCastleOpensAt = 30;
-
  private:
+  // The panel's title and cover texts from the catalogue, and each level
+  // button's press: the loading screen, then the level's operation.
+  void fillFromCatalogue(std::int32_t chapter, const gf::ObjRef& panel);
   // Reads the chapter's nine ratings into `ratings`, lights each one's icon,
   // and removes the lock of each level won from `firstLock` on.
   void readChapter(std::int32_t chapter, const gf::ObjRef& panel, Ratings& ratings, std::string& number,
@@ -46,5 +49,5 @@ class ControladorBotones : public gf::Behaviour {
   // A later chapter: opened (its first lock gone, its levels read) at
   // `opensAt` helmets or more, covered with the total in threes below.
   void openOrCover(std::int32_t chapter, const gf::ObjRef& panel, Ratings& ratings, std::string& number,
-                   gf::CompRef<gf::Text>& coverText, std::int32_t opensAt);
+                   gf::CompRef<gf::Text>& coverText);
 };

@@ -92,8 +92,6 @@ void ActivateDesempñeoW::win() {
     gf::setText(textDistancia[i], outcome::metres(m.distancia));
   }
 
-  // A scene outside the catalogue keeps the cells its scene gave it.
-  if (const LevelCatalogue::Level* l = LevelCatalogue::find(activeScene())) celdasEstapa = l->gridCells;
   M::activarTiempoGeneral = false;
   espacio = outcome::levelSpace(espacioAux, celdasEstapa, AlmNumMesas::cantT1, AlmNumMesas::cantT2, compensacion);
 

@@ -32,8 +32,8 @@ void BoxCollider::setHalf(Vec3 h) { change(half_, h); }
 void SphereCollider::setRadius(float r) { change(radius_, r); }
 
 void Sprite::bind(ClassBinder<Sprite>& b) {
-  GF_FIELD(b, image);
-  GF_FIELD(b, shape);
+  GF_FIELD(b, image).asset(AssetKind::Art);
+  GF_FIELD(b, shape).oneOf({"rect", "circle"});
   GF_FIELD(b, color);
   GF_FIELD(b, size);
   GF_FIELD(b, order);
@@ -43,8 +43,8 @@ void Sprite::bind(ClassBinder<Sprite>& b) {
 }
 
 void AnimationPlayer::bind(ClassBinder<AnimationPlayer>& b) {
-  GF_FIELD(b, anim);
-  GF_FIELD(b, state);
+  GF_FIELD(b, anim).asset(AssetKind::Animation);
+  GF_FIELD(b, state).stateOf("anim");
   GF_FIELD(b, time);
   GF_FIELD(b, from);
   GF_FIELD(b, unscaled);
@@ -84,7 +84,7 @@ void AnimationPlayer::activationChanged(bool active) {
 }
 
 void AudioSource::bind(ClassBinder<AudioSource>& b) {
-  GF_FIELD(b, clip);
+  GF_FIELD(b, clip).asset(AssetKind::Sound);
   GF_FIELD(b, loop);
   GF_FIELD(b, playOnEnable);
   GF_FIELD(b, volume);
@@ -165,11 +165,11 @@ void Text::bind(ClassBinder<Text>& b) {
   GF_FIELD(b, text);
   GF_FIELD(b, color);
   GF_FIELD(b, size);
-  GF_FIELD(b, align);
+  GF_FIELD(b, align).oneOf({"left", "center", "right"});
 }
 
 void Image::bind(ClassBinder<Image>& b) {
-  GF_FIELD(b, image);
+  GF_FIELD(b, image).asset(AssetKind::Art);
   GF_FIELD(b, color);
 }
 

@@ -5,6 +5,16 @@
 
 namespace gf {
 
+const char* assetKindName(AssetKind k) {
+  switch (k) {
+    case AssetKind::Art: return "art";
+    case AssetKind::Animation: return "animation";
+    case AssetKind::Sound: return "sound";
+    case AssetKind::Font: return "font";
+  }
+  return "";
+}
+
 const FieldInfo* ClassInfo::field(std::string_view n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,9 +25,25 @@ class TemplateRef : public ObjRef {
   TemplateRef(ObjRef r) : ObjRef(r) {}  // NOLINT
 };
 
+// The kinds of file of assets/ that a field can name.
+enum class AssetKind { Art, Animation, Sound, Font };
+const char* assetKindName(AssetKind k);
+
+// What a string field may hold beyond being a string, bound with the field
+// and checked by the scene loader: one of a set of words, a file of assets/
+// of one kind, a state of the animation that another field of the same
+// component names, or the name of a sound object of the scene.
+struct FieldHint {
+  std::vector<std::string> words;
+  std::optional<AssetKind> asset;
+  std::string stateOf;
+  bool soundObject = false;
+};
+
 struct FieldInfo {
   std::string name;
   FieldType type;
+  FieldHint hint;
   std::string componentKind;  // for Component fields: what the referenced object must carry
   std::function<bool(const Component&)> isKind;
   std::function<Value(const Component&)> get;
@@ -42,12 +59,20 @@ struct OpInfo {
 struct ClassInfo {
   std::string name;
   bool behaviour = false;
+  // Only draws or sounds (a class with `static constexpr bool
+  // kPresentationOnly = true`): a run without presentation leaves it out.
+  bool presentation = false;
   int order = 0;  // execution order: lower runs first within a phase
   std::function<std::unique_ptr<Component>()> create;
   // A copy of every member of a component of this class (clones use it).
   std::function<std::unique_ptr<Component>(const Component&)> copy;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // The animation states this class plays on its object's animation player
+  // and the sound objects it plays by name: a scene that gives it neither is
+  // refused at load rather than silent in play.
+  std::vector<std::string> playedStates;
+  std::vector<std::string> playedSounds;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
@@ -173,6 +198,33 @@ class ClassBinder {
     return *this;
   }
 
+  // Hints on the field bound last: `GF_FIELD(b, shape).oneOf({"rect", "circle"});`
+  ClassBinder& oneOf(std::initializer_list<std::string_view> words) {
+    for (auto w : words) lastHint().words.emplace_back(w);
+    return *this;
+  }
+  ClassBinder& asset(AssetKind kind) {
+    lastHint().asset = kind;
+    return *this;
+  }
+  ClassBinder& stateOf(std::string_view animField) {
+    lastHint().stateOf = animField;
+    return *this;
+  }
+  ClassBinder& soundObject() {
+    lastHint().soundObject = true;
+    return *this;
+  }
+
+  ClassBinder& plays(std::initializer_list<std::string_view> states) {
+    for (auto s : states) info_.playedStates.emplace_back(s);
+    return *this;
+  }
+  ClassBinder& sounds(std::initializer_list<std::string_view> names) {
+    for (auto s : names) info_.playedSounds.emplace_back(s);
+    return *this;
+  }
+
   ClassBinder& order(int o) {
     info_.order = o;
     return *this;
@@ -194,6 +246,12 @@ class ClassBinder {
   }
 
  private:
+  FieldHint& lastHint() {
+    if (info_.fields.empty() || info_.fields.back().type != FieldType::String)
+      throw std::logic_error(info_.name + ": a hint follows the string field it is for");
+    return info_.fields.back().hint;
+  }
+
   // `at(component)` is the member itself, const or not.
   template <class M, class At>
   ClassBinder& fieldAt(std::string_view name, At at) {
@@ -228,6 +286,7 @@ bool registerClass(std::string_view name) {
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
   info->behaviour = std::is_base_of_v<Behaviour, C>;
+  if constexpr (requires { C::kPresentationOnly; }) info->presentation = C::kPresentationOnly;
   info->create = [] { return std::unique_ptr<Component>(new C()); };
   info->copy = [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
   ClassBinder<C> binder(*info, info->name);

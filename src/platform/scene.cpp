@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/registry.h"
+#include "platform/synth.h"
 #include "platform/text_file.h"
 #include "platform/world.h"
 
@@ -34,11 +36,10 @@ std::string composeMessage(const std::string& file, int line, const std::string&
   return escapeText(m + shortenWords(what));
 }
 
-// The fields that name a file of assets/: what they name must stay inside it.
-bool isAssetField(const ClassInfo& cls, const FieldInfo& f) {
-  static const std::set<std::pair<std::string, std::string>> fields = {
-      {"Sprite", "image"}, {"Image", "image"}, {"AudioSource", "clip"}, {"AnimationPlayer", "anim"}};
-  return fields.count({cls.name, f.name}) != 0;
+std::string listed(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
 }
 
 bool safeName(const std::string& n) {
@@ -83,6 +84,20 @@ std::optional<std::string> sceneNameOf(const fs::path& p) {
 
 }  // namespace
 
+namespace {
+std::map<std::string, DataFileCheck>& dataFileTable() {
+  static std::map<std::string, DataFileCheck> files;
+  return files;
+}
+}  // namespace
+
+bool registerDataFile(const std::string& fileName, DataFileCheck check) {
+  dataFileTable()[fileName] = std::move(check);
+  return true;
+}
+
+const std::map<std::string, DataFileCheck>& dataFiles() { return dataFileTable(); }
+
 bool registerSceneKind(const std::string& extension, SceneConverter convert) {
   sceneKinds()[extension] = std::move(convert);
   return true;
@@ -106,7 +121,8 @@ void SceneLibrary::index() {
     for (const fs::recursive_directory_iterator end; it != end;) {
       std::error_code kind;
       if (it->is_directory(kind) && it->path().filename() == "templates") it.disable_recursion_pending();
-      else if (it->is_regular_file(kind) && sceneNameOf(it->path())) files.push_back(it->path());
+      else if (it->is_regular_file(kind) && sceneNameOf(it->path()) && !dataFiles().count(it->path().filename().string()))
+        files.push_back(it->path());
       const fs::path at = it->path();
       it.increment(ec);
       if (ec) unreadable(at);
@@ -158,7 +174,20 @@ const JsonText& SceneLibrary::read(const std::string& path) {
   const std::string& t = text(path);
   JsonText doc;
   if (const auto* kind = kindOf(path)) {
-    doc.value = kind->second(path, t);
+    const TemplateSource templates = [this](const std::string& library, const std::string& name) -> const json* {
+      std::error_code ec;
+      for (const auto& dir : dirs_) {
+        const std::string candidate = dir + "/templates/" + library + ".json";
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        const json& j = file(candidate);
+        if (!j.is_object() || !j.contains("templates") || !j["templates"].is_object() ||
+            !j["templates"].contains(name))
+          return nullptr;
+        return &j["templates"][name];
+      }
+      return nullptr;
+    };
+    doc.value = kind->second(path, t, templates);
   } else {
     try {
       doc = readJsonText(t);
@@ -188,6 +217,8 @@ struct SceneBuild::FieldSpec {
 
 struct SceneBuild::CompSpec {
   const ClassInfo* cls = nullptr;
+  std::string file;  // where the component was written
+  int line = 0;
   std::string id;  // names one of several components of a class, for `set`
   bool enabled = true;
   std::vector<FieldSpec> fields;
@@ -208,6 +239,9 @@ struct SceneBuild::Expander {
   SceneLibrary& lib;
   AnimLibrary& anims;
   std::vector<Node>& nodes;
+  bool withoutPresentation;
+
+  bool leftOut(const ClassInfo* cls) const { return withoutPresentation && cls && cls->presentation; }
   struct Template {
     const json* def;
     std::string file;
@@ -217,6 +251,14 @@ struct SceneBuild::Expander {
   std::map<std::string, int> prototypes;
   std::vector<std::string> useStack;
   std::set<std::string> imported;
+  // Faults in the values of fields: the load goes on past them, to name them all.
+  std::vector<SceneError> problems;
+
+  void note(SceneError e) {
+    for (const auto& p : problems)
+      if (std::string_view(p.what()) == e.what()) return;  // a template used many times
+    problems.push_back(std::move(e));
+  }
 
   std::string pathOf(int n) const {
     if (n < 0) return "";
@@ -403,6 +445,7 @@ struct SceneBuild::Expander {
       id = cls.substr(hash + 1);
       cls = cls.substr(0, hash);
     }
+    if (leftOut(Registry::instance().find(cls))) return;
     const int target = path.empty() ? idx : walk(idx, path, file, lib.lineOf(file, v), idx, key);
     std::vector<CompSpec*> found;
     for (auto& c : at(target).comps)
@@ -425,8 +468,11 @@ struct SceneBuild::Expander {
     const std::string& type = typed->get_ref<const std::string&>();
     const ClassInfo* cls = Registry::instance().find(type);
     if (!cls) fail(file, *typed, idx, "components", "unknown behaviour or component '" + type + "'");
+    if (leftOut(cls)) return;
     CompSpec entry;
     entry.cls = cls;
+    entry.file = file;
+    entry.line = lib.lineOf(file, c);
     at(idx).comps.push_back(std::move(entry));
     CompSpec& s = at(idx).comps.back();
     for (const auto& [k, v] : c.items()) {
@@ -468,7 +514,12 @@ struct SceneBuild::Expander {
     fs.file = file;
     fs.line = lib.lineOf(file, v);
     fs.ctx = ctx;
-    convert(fs, *c.cls, v, idx, where);
+    try {
+      convert(fs, v, idx, where);
+    } catch (SceneError& e) {
+      note(std::move(e));
+      return;
+    }
     auto it = std::find_if(c.fields.begin(), c.fields.end(), [f](const FieldSpec& x) { return x.field == f; });
     if (it != c.fields.end()) *it = std::move(fs);
     else c.fields.push_back(std::move(fs));
@@ -498,7 +549,41 @@ struct SceneBuild::Expander {
     return {part(0), part(1), part(2), v.size() > 3 ? part(3) : 1.0f};
   }
 
-  void convert(FieldSpec& fs, const ClassInfo& cls, const json& v, int idx, const std::string& where) {
+  // What the field's hint allows; a state or a sound object is checked once
+  // the whole scene is known (checkPlayed).
+  void checkHint(const FieldHint& h, const std::string& text, const std::string& file, const json& v, int idx,
+                 const std::string& where) {
+    if (!h.words.empty() && std::find(h.words.begin(), h.words.end(), text) == h.words.end())
+      fail(file, v, idx, where, "'" + text + "' is not one of: " + listed(h.words));
+    if (!h.asset || text.empty()) return;
+    if (!isAssetPath(text)) fail(file, v, idx, where, "'" + text + "' is not a path inside assets/");
+    std::string path = text;
+    const char* ending = ".svg";
+    switch (*h.asset) {
+      case AssetKind::Animation:
+        try {
+          anims.load(text);
+        } catch (const AnimError& e) {
+          fail(file, v, idx, where, e.what());
+        }
+        return;
+      case AssetKind::Sound:
+        path = clipRecipeFile(text);
+        ending = ".json";
+        break;
+      case AssetKind::Font: ending = ".ttf"; break;
+      case AssetKind::Art: break;
+    }
+    const std::size_t n = std::strlen(ending);
+    const bool ends = path.size() > n && path.compare(path.size() - n, n, ending) == 0;
+    std::error_code ec;
+    if (!ends || !fs::is_regular_file(anims.assetsDir() + "/" + path, ec))
+      fail(file, v, idx, where,
+           "no " + std::string(assetKindName(*h.asset)) + " file assets/" + path +
+               (ends ? "" : std::string(" (") + assetKindName(*h.asset) + " files end in " + ending + ")"));
+  }
+
+  void convert(FieldSpec& fs, const json& v, int idx, const std::string& where) {
     const std::string& file = fs.file;
     switch (fs.field->type) {
       case FieldType::Bool:
@@ -519,15 +604,7 @@ struct SceneBuild::Expander {
         if (!v.is_string()) fail(file, v, idx, where, "expected a string");
         const std::string text = v.get<std::string>();
         fs.literal = text;
-        if (!isAssetField(cls, *fs.field) || text.empty()) break;
-        if (!isAssetPath(text)) fail(file, v, idx, where, "'" + text + "' is not a path inside assets/");
-        if (cls.name == "AnimationPlayer") {
-          try {
-            anims.load(text);
-          } catch (const AnimError& e) {
-            fail(file, v, idx, where, e.what());
-          }
-        }
+        checkHint(fs.field->hint, text, file, v, idx, where);
         break;
       }
       case FieldType::StringList: {
@@ -567,6 +644,7 @@ struct SceneBuild::Expander {
       case FieldType::BindingList: {
         if (!v.is_array()) fail(file, v, idx, where, "expected a list of { \"target\", \"class\", \"op\" }");
         Bindings b;
+        json kept = json::array();
         for (const auto& e : v) {
           if (!e.is_object() || !e.contains("target") || !e.contains("class") || !e.contains("op") ||
               !e["target"].is_string() || !e["class"].is_string() || !e["op"].is_string())
@@ -575,11 +653,13 @@ struct SceneBuild::Expander {
           if (!target) fail(file, e, idx, where, "unknown class '" + e["class"].get<std::string>() + "'");
           if (!target->op(e["op"].get<std::string>()))
             fail(file, e, idx, where, target->name + " has no operation '" + e["op"].get<std::string>() + "'");
+          if (leftOut(target)) continue;
           b.push_back({ObjRef(), target->name, e["op"].get<std::string>()});
+          kept.push_back(e);
         }
         fs.literal = std::move(b);
         fs.hasRefs = true;
-        fs.raw = v;
+        fs.raw = std::move(kept);
         break;
       }
     }
@@ -696,6 +776,75 @@ struct SceneBuild::Expander {
     }
   }
 
+  static const std::string* stringOf(const CompSpec& c, std::string_view field) {
+    for (const auto& f : c.fields)
+      if (f.field->name == field && !f.hasRefs) return std::get_if<std::string>(&f.literal);
+    return nullptr;
+  }
+
+  // The animation a component's field names, null when it names none (or a
+  // broken one, already noted).
+  std::shared_ptr<const AnimSet> animOf(const CompSpec& c, std::string_view field) {
+    const std::string* path = stringOf(c, field);
+    if (!path || path->empty()) return nullptr;
+    try {
+      return anims.load(*path);
+    } catch (const AnimError&) {
+      return nullptr;
+    }
+  }
+
+  static std::string statesOf(const AnimSet& set) {
+    std::vector<std::string> names;
+    for (const auto& [k, v] : set.states) names.push_back(k);
+    return listed(names);
+  }
+
+  // States and sound objects, by name: the field hints that name them and
+  // what the behaviours' classes say they play, against the whole scene.
+  void checkPlayed() {
+    std::set<std::string> sounds;
+    for (const Node& n : nodes)
+      for (const CompSpec& c : n.comps)
+        for (const FieldInfo& f : c.cls->fields)
+          if (f.hint.asset == AssetKind::Sound) sounds.insert(n.name);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const int node = static_cast<int>(i);
+      for (const CompSpec& c : nodes[i].comps) {
+        for (const FieldSpec& f : c.fields) {
+          const std::string* text = std::get_if<std::string>(&f.literal);
+          if (!text || text->empty()) continue;
+          const std::string where = c.cls->name + "." + f.field->name;
+          if (const std::string& from = f.field->hint.stateOf; !from.empty())
+            if (auto set = animOf(c, from); set && !set->states.count(*text))
+              note(SceneError(f.file, f.line, pathOf(node), where,
+                              "'" + *text + "' is not a state of " + set->source + " (it has: " + statesOf(*set) + ")"));
+          if (f.field->hint.soundObject && !sounds.count(*text))
+            note(SceneError(f.file, f.line, pathOf(node), where, "the scene has no sound object named '" + *text + "'"));
+        }
+        for (const std::string& name : c.cls->playedSounds)
+          if (!sounds.count(name))
+            note(SceneError(c.file, c.line, pathOf(node), c.cls->name,
+                            c.cls->name + " plays the sound object '" + name + "', which the scene does not have"));
+        if (c.cls->playedStates.empty()) continue;
+        std::shared_ptr<const AnimSet> set;
+        for (const CompSpec& other : nodes[i].comps)
+          for (const FieldInfo& f : other.cls->fields)
+            if (f.hint.asset == AssetKind::Animation && !set) set = animOf(other, f.name);
+        for (const std::string& state : c.cls->playedStates) {
+          if (!set)
+            note(SceneError(c.file, c.line, pathOf(node), c.cls->name,
+                            c.cls->name + " plays '" + state + "' on its object's animation, and the object has none"));
+          else if (!set->states.count(state))
+            note(SceneError(c.file, c.line, pathOf(node), c.cls->name,
+                            c.cls->name + " plays '" + state + "', which is not a state of " + set->source +
+                                " (it has: " + statesOf(*set) + ")"));
+          if (!set) break;
+        }
+      }
+    }
+  }
+
   bool carries(int node, const FieldInfo& f) {
     for (const auto& c : at(node).comps)
       if (f.isKind(*c.cls->create())) return true;
@@ -703,10 +852,22 @@ struct SceneBuild::Expander {
   }
 };
 
-SceneBuild::SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path)
+SceneBuild::SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path,
+                       bool withoutPresentation)
     : name_(name) {
   const json& j = lib.file(path);
-  Expander ex{lib, anims, nodes_, {}, {}, {}, {}};
+  Expander ex{lib, anims, nodes_, withoutPresentation, {}, {}, {}, {}, {}};
+  try {
+    build(ex, j, path);
+  } catch (SceneError& e) {
+    // A fault the load cannot go past ends it; the ones noted before it are named too.
+    if (ex.problems.empty()) throw;
+    ex.problems.push_back(std::move(e));
+  }
+  if (!ex.problems.empty()) throw SceneErrors(std::move(ex.problems));
+}
+
+void SceneBuild::build(Expander& ex, const json& j, const std::string& path) {
   if (!j.is_object()) ex.fail(path, j, -1, "", "a scene file is an object with \"objects\"");
   for (const auto& [k, v] : j.items())
     if (k != "import" && k != "templates" && k != "objects" && k != "camera")
@@ -733,6 +894,7 @@ SceneBuild::SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string&
     ex.fail(path, j.contains("objects") ? j["objects"] : j, -1, "objects", "expected a list of objects");
   for (const auto& o : j["objects"]) ex.expand(o, -1, -1, path, false, false);
   ex.resolveAll();
+  ex.checkPlayed();
 }
 
 SceneBuild::~SceneBuild() = default;

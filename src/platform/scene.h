@@ -38,12 +38,31 @@ class SceneError : public std::runtime_error {
   const int line;
 };
 
+// Every fault one scene load found; itself the first of them.
+class SceneErrors : public SceneError {
+ public:
+  explicit SceneErrors(std::vector<SceneError> faults) : SceneError(faults.front()), all(std::move(faults)) {}
+  const std::vector<SceneError> all;
+};
+
+// A template as the scene a converter makes will find it: by its library
+// (templates/NAME.json of the first scenes folder that has it) and its name;
+// null when there is none.
+using TemplateSource = std::function<const nlohmann::json*(const std::string& library, const std::string& name)>;
 // Turns a file of another kind (a level file) into the scene it describes, as
 // the JSON a scene file would hold; throws SceneError naming file and line.
-using SceneConverter = std::function<nlohmann::json(const std::string& path, const std::string& text)>;
+using SceneConverter =
+    std::function<nlohmann::json(const std::string& path, const std::string& text, const TemplateSource& templates)>;
 // Scene files end in ".json"; another kind registers its extension (".level")
 // once, at start-up.
 bool registerSceneKind(const std::string& extension, SceneConverter convert);
+
+// A file of the scenes folders that holds data for the game's code, not a
+// scene (the level catalogue): the scene index leaves it out, and a content
+// check reads it with its `check`, which throws SceneError.
+using DataFileCheck = std::function<void(const std::string& path, const std::string& text)>;
+bool registerDataFile(const std::string& fileName, DataFileCheck check);
+const std::map<std::string, DataFileCheck>& dataFiles();
 
 // Scene files found by name under the scenes folders (templates/ holds shared
 // templates, not scenes). A name is unique within one folder; a scene in an
@@ -82,7 +101,10 @@ class SceneLibrary {
 class SceneBuild {
  public:
   // Reads and checks the whole file; throws SceneError.
-  SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path);
+  // `withoutPresentation`: leaves out the components of presentation-only
+  // classes, what sets them and the buttons' calls to them.
+  SceneBuild(SceneLibrary& lib, AnimLibrary& anims, const std::string& name, const std::string& path,
+             bool withoutPresentation = false);
   ~SceneBuild();
   const std::string& name() const { return name_; }
   // Builds up to `budget` more objects into `world`; true when all exist.
@@ -99,6 +121,7 @@ class SceneBuild {
 
  private:
   struct Expander;
+  void build(Expander& ex, const nlohmann::json& file, const std::string& path);
   std::string name_;
   std::vector<Node> nodes_;
   std::vector<std::unique_ptr<GameObject>> built_;

@@ -14,6 +14,13 @@
 
 namespace gf {
 
+std::string clipRecipeFile(const std::string& clip) {
+  const bool json = clip.size() > 5 && clip.substr(clip.size() - 5) == ".json";
+  if (clip.find('/') == std::string::npos) return "sounds/" + clip + (json ? "" : ".json");
+  return clip + (json ? "" : ".json");
+}
+
+
 namespace {
 
 using nlohmann::json;

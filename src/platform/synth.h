@@ -104,6 +104,9 @@ ClipRecipe parseClipRecipe(const nlohmann::json& j, const std::string& name);
 // Reads a recipe file (comments allowed); the clip is named after the file's
 // stem and errors start with the path.
 ClipRecipe loadClipRecipe(const std::string& path);
+// The recipe file of an audio source's clip, under assets/: "click" is
+// sounds/click.json; a path under assets/ works too, with or without ".json".
+std::string clipRecipeFile(const std::string& clip);
 
 struct ClipBuffer {
   int sampleRate = 0;

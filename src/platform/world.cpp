@@ -528,7 +528,7 @@ void World::loadSceneAsync(const std::string& name) {
   auto path = scenes_.pathOf(name);
   if (refuseUnknown(name, path)) return;
   if (pending_ && pending_->name() == name) return;
-  pending_ = std::make_unique<SceneBuild>(scenes_, anims_, name, *path);
+  pending_ = std::make_unique<SceneBuild>(scenes_, anims_, name, *path, config_.withoutPresentation);
 }
 
 std::string World::loadingName() const { return pending_ ? pending_->name() : std::string(); }
@@ -537,7 +537,7 @@ float World::loadProgress() const { return pending_ ? pending_->progress() : 0.0
 void World::loadSceneNow(const std::string& name) {
   auto path = scenes_.pathOf(name);
   if (!path) throw SceneError(scenes_.dir(), 0, "", "", "there is no scene named '" + name + "'");
-  auto build = std::make_unique<SceneBuild>(scenes_, anims_, name, *path);
+  auto build = std::make_unique<SceneBuild>(scenes_, anims_, name, *path, config_.withoutPresentation);
   pending_.reset();
   replaceScene(std::move(build));
 }

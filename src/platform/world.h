@@ -30,6 +30,8 @@ inline constexpr int kMaxCloneNesting = 32;
 struct WorldConfig {
   std::vector<std::string> scenesDirs = {"scenes"};  // searched in order
   std::string assetsDir = "assets";
+  // Scenes built without their presentation-only behaviours (SceneBuild).
+  bool withoutPresentation = false;
   // Seconds a clip lasts, for the audio model; 0 when unknown.
   std::function<float(const std::string& clip)> clipLength;
 };

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/tags.h"
-#include "goblins/IrAEspera.h"
+#include "goblins/WalkToSlot.h"
 
 void SeleccionPJ::bind(gf::ClassBinder<SeleccionPJ>& b) {
   for (std::size_t s = 0; s < kSlots; ++s) b.field("gPunto" + std::to_string(s + 1), &SeleccionPJ::gPunto, s);
@@ -43,8 +43,8 @@ void SeleccionPJ::pick(game::Goblin g) {
     cloneAt(door, gP[slot]);
     // From behind its door, the door is the goblin's nearest marker when it
     // is sent out, so it walks the route from where the route begins.
-    if (IrAEspera* going = gf::CompRef<IrAEspera>(goblins[i]).get(); going && gEspera[slot])
-      going->ir(gEspera[slot].position());
+    if (WalkToSlot* going = gf::CompRef<WalkToSlot>(goblins[i]).get(); going && gEspera[slot])
+      going->walkTo(gEspera[slot].position());
   }
   button.setTag(std::string(game::kLocked));
 }

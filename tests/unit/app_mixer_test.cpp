@@ -40,8 +40,8 @@ class FrontendMixing : public ::testing::Test {
   // `frames` frames of the left channel, after checking the right one matches.
   std::vector<float> pull(int frames) {
     mixer.sync(tw.w(), [&](const std::string& c) -> ClipPtr {
-      if (c == "ramp") return rampReady ? ramp : nullptr;
-      return c == "step" ? step : nullptr;
+      if (c == "menu_music") return rampReady ? ramp : nullptr;
+      return c == "click" ? step : nullptr;
     });
     const auto n = static_cast<std::size_t>(frames);
     std::vector<float> out(n * 2), left(n);

@@ -1,6 +1,8 @@
 // The draw list the core builds from a world, and the presses that read it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine_fixture.h"
@@ -320,9 +322,14 @@ TEST(DrawListFont, WithoutItsFontTextsAreLeftOutAndThatIsLoggedOnce) {
   gf::Log log;
   gf::MemoryStoreBackend mem;
   gf::Store store(mem, log);
+  // The game's art and animations, but no fonts/.
+  const std::filesystem::path assets = std::filesystem::temp_directory_path() / ("gf-no-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(assets);
+  for (const char* kept : {"art", "anim"})
+    std::filesystem::create_directory_symlink(GF_SOURCE_DIR "/assets/" + std::string(kept), assets / kept);
   gf::WorldConfig cfg;
   cfg.scenesDirs = {GF_SOURCE_DIR "/tests/fixtures/scenes"};
-  cfg.assetsDir = GF_SOURCE_DIR "/tests/fixtures";  // scenes, but no fonts/
+  cfg.assetsDir = assets.string();
   gf::World world(cfg, log, store);
   world.loadSceneNow("drawlist_scene");
   world.frame(1 / 60.f);
@@ -333,6 +340,7 @@ TEST(DrawListFont, WithoutItsFontTextsAreLeftOutAndThatIsLoggedOnce) {
   int said = 0;
   for (const auto& line : log.texts()) said += line.find("texts are not drawn") != std::string::npos;
   EXPECT_EQ(said, 1);
+  std::filesystem::remove_all(assets);
 }
 
 // Presses find what is drawn: the UI as it stands in the list, and a world

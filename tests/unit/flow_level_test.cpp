@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "game/goblins.h"
 #include "goblins/PjComponentController.h"
 #include "outcome/ActivateDesempneoW.h"
+#include "platform/scene.h"
 #include "placement/AlmNumMesas.h"
 #include "placement/pGrilla.h"
 
@@ -37,6 +41,63 @@ TEST(Catalogue, RowsFollowTheChapterRules) {
   }
   EXPECT_EQ(game::LevelCatalogue::chapterPrefix(0), "");
   EXPECT_EQ(game::LevelCatalogue::chapterPrefix(4), "");
+}
+
+TEST(Catalogue, ChaptersOpenAtTheRulesThresholds) {
+  struct Want {
+    const char* name;
+    const char* title;
+    std::int32_t cells, opensAt;
+  };
+  const Want want[] = {{"Taberna", "La Taberna", 100, 0}, {"Feria", "La Feria", 101, 15}, {"Castillo", "El Castillo", 112, 30}};
+  const auto chapters = game::LevelCatalogue::chapters();
+  ASSERT_EQ(chapters.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(chapters[i].name, want[i].name);
+    EXPECT_EQ(chapters[i].title, want[i].title);
+    EXPECT_EQ(chapters[i].cells, want[i].cells);
+    EXPECT_EQ(chapters[i].opensAt, want[i].opensAt);
+  }
+}
+
+// The catalogue's file, read as the game reads it: a fault names its line
+// and key, and the rows must go chapter by chapter as the scene names say.
+TEST(Catalogue, AFaultInItsFileIsNamedWithItsLine) {
+  std::ifstream in(GF_SOURCE_DIR "/scenes/levels/catalogue.json");
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string good = whole.str();
+  EXPECT_NO_THROW(game::LevelCatalogue::check("catalogue.json", good));
+  auto lineOf = [&](const std::string& text) {
+    return 1 + static_cast<int>(std::count(good.begin(), good.begin() + static_cast<long>(good.find(text)), '\n'));
+  };
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* field;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"\"countdown\": 90", "\"countdown\": \"90\"", "levels.3.countdown", "expected a whole number from 1 to 100000"},
+      {"\"scene\": \"Feria_LVL3\"", "\"scene\": \"Feria_LVL33\"", "levels.11.scene", "level 12 is Feria_LVL3"},
+      {"\"chapter\": \"Castillo\", \"countdown\": 60", "\"chapter\": \"Feria\", \"countdown\": 60", "levels.18.chapter",
+       "level 19 is of the chapter Castillo"},
+      {"\"opensAt\": 15", "\"opensAt\": 15, \"open\": 1", "chapters.1.open", "unknown key (name, title, cells, opensAt)"},
+      {"\"name\": \"Feria\"", "\"name\": \"Taberna\"", "chapters.1.name", "a second chapter named 'Taberna'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string broken = good;
+    broken.replace(broken.find(c.from), std::string(c.from).size(), c.to);
+    try {
+      game::LevelCatalogue::check("catalogue.json", broken);
+      ADD_FAILURE() << "accepted";
+    } catch (const gf::SceneError& e) {
+      EXPECT_EQ(e.line, lineOf(c.from)) << e.what();
+      EXPECT_EQ(e.field, c.field) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(Catalogue, LookupIsExactAndEveryLevelHasASuccessor) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -112,26 +113,54 @@ Writes operator+(Writes a, const Writes& b) {
   return a;
 }
 
-// A value of the static's type that differs from what a reset list writes.
-gf::Value untouched(const gf::Value& current, const gf::Value* written) {
+// A value of the static's type that the reset list does not write and no
+// other static holds: a bool the opposite of what the list writes, a number
+// or a text of its own for each static, so that a list that forgets an entry,
+// or copies from the wrong static, leaves a value the check tells apart.
+gf::Value untouched(const gf::Value& current, const gf::Value* written, std::size_t index) {
+  const auto k = static_cast<std::int32_t>(index);
   return std::visit(
       [&](const auto& x) -> gf::Value {
         using X = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<X, bool>) return !(written && !std::get<bool>(*written));
-        else if constexpr (std::is_same_v<X, std::int32_t>) return std::int32_t{77};
-        else if constexpr (std::is_same_v<X, float>) return 77.5f;
-        else if constexpr (std::is_same_v<X, std::string>) return std::string("left over");
+        if constexpr (std::is_same_v<X, bool>) return written ? !std::get<bool>(*written) : index % 2 == 0;
+        else if constexpr (std::is_same_v<X, std::int32_t>) return 1000 + k;
+        else if constexpr (std::is_same_v<X, float>) return 1000.5f + static_cast<float>(k);
+        else if constexpr (std::is_same_v<X, std::string>) return "left over " + std::to_string(k);
         else return x;  // an object reference: no list writes one
       },
       current);
 }
 
-// The reset points of the shared state, as the level flow and the three
-// tutorials define them: each writes its list and leaves every other static
-// as it was.
-TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
+constexpr float kCountdownLeft = 77.5f;  // what the countdown held at the reset
+
+// Puts every static at a value of its own, runs `reset`, and names each
+// static that does not hold what `writes` says (or, if it says nothing, what
+// it held before).
+std::vector<std::string> resetFaults(const Writes& writes, const std::function<void()>& reset) {
+  auto& reg = gf::Registry::instance();
+  std::map<std::string, gf::Value> before;
+  for (std::size_t i = 0; i < reg.statics().size(); ++i) {
+    const gf::StaticInfo& s = reg.statics()[i];
+    auto w = writes.find(s.name);
+    s.set(s.name == "UI_Ingame_Manager.tiempo" ? gf::Value(kCountdownLeft)
+                                               : untouched(s.get(), w == writes.end() ? nullptr : &w->second, i));
+    before[s.name] = s.get();
+  }
+  reset();
+  std::vector<std::string> faults;
+  for (const auto& s : reg.statics()) {
+    auto w = writes.find(s.name);
+    const gf::Value& want = w == writes.end() ? before.at(s.name) : w->second;
+    if (!same(s.get(), want)) faults.push_back(s.name + (w == writes.end() ? " was written" : " has the wrong value"));
+  }
+  for (const auto& [name, value] : writes)
+    if (!reg.findStatic(name)) faults.push_back(name + " is not registered");
+  return faults;
+}
+
+// The lists as the level flow and the three tutorials define them.
+std::map<game::ResetPoint, Writes> resetPoints() {
   using P = game::ResetPoint;
-  const float countdownLeft = 77.5f;  // what the countdown held at the reset
   const Writes levelClocks = {
       {"UI_Ingame_Manager.tiempoNivel", 0.0f},
       {"UI_Ingame_Manager.tiempoEnPartida", 0.0f},
@@ -145,7 +174,7 @@ TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
   const Writes emptyStore = {{"AlmNumMesas.cantT1", 0}, {"AlmNumMesas.cantT2", 0}};
   const Writes routePhaseOff = {{"pGrilla.tocoRutaa", false}};
   const Writes levelStart = {
-      {"UI_Ingame_Manager.tiempoNivel", countdownLeft},
+      {"UI_Ingame_Manager.tiempoNivel", kCountdownLeft},
       {"UI_Ingame_Manager.activarTiempoGeneral", true},
       {"Hink_IA.tiempoHink", 0.0f},     {"Hink_IA.stopHink", false},
       {"Grold_IA.tiempoGrold", 0.0f},   {"Grold_IA.stopGrold", false},
@@ -153,7 +182,7 @@ TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
       {"Shagal_IA.tiempoShagal", 0.0f}, {"Shagal_IA.stopShagal", false},
       {"Imox_IA.tiempoImox", 0.0f},     {"Imox_IA.stopImox", false},
   };
-  const std::map<P, Writes> points = {
+  return {
       {P::LevelStart, levelStart},
       {P::LevelExit, freshCountdown + levelClocks + emptyStore + routePhaseOff},
       {P::LevelReplay, freshCountdown + levelClocks + emptyStore + routePhaseOff},
@@ -173,28 +202,40 @@ TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
         {"DescontarTuto3.tiempoDesdePlay", 0.0f}, {"DescontarTuto3.activarCronometroGoblinPlay", false},
         {"DescontarTuto3.ganado", false}}},
   };
+}
+
+// Each reset point writes its list and leaves every other static as it was.
+TEST(SharedState, EachResetPointWritesItsListAndNothingElse) {
+  const auto points = resetPoints();
   ASSERT_EQ(points.size(), game::kResetPoints.size());
+  for (const auto& [point, writes] : points)
+    EXPECT_EQ(resetFaults(writes, [p = point] { game::applyReset(p); }), std::vector<std::string>())
+        << game::resetPointName(point);
+  gf::Registry::instance().resetStatics();
+}
 
-  auto& reg = gf::Registry::instance();
-  for (const auto& [point, writes] : points) {
-    SCOPED_TRACE(std::string(game::resetPointName(point)));
-    std::map<std::string, gf::Value> before;
-    for (const auto& s : reg.statics()) {
-      auto w = writes.find(s.name);
-      s.set(untouched(s.get(), w == writes.end() ? nullptr : &w->second));
-      before[s.name] = s.get();
-    }
-    ASSERT_TRUE(same(before.at("UI_Ingame_Manager.tiempo"), gf::Value(countdownLeft)));
-
-    game::applyReset(point);
-    for (const auto& s : reg.statics()) {
-      auto w = writes.find(s.name);
-      const gf::Value& want = w == writes.end() ? before.at(s.name) : w->second;
-      EXPECT_TRUE(same(s.get(), want)) << s.name << (w == writes.end() ? " was written" : " has the wrong value");
-    }
-    for (const auto& [name, value] : writes) EXPECT_NE(reg.findStatic(name), nullptr) << name;
-  }
-  reg.resetStatics();
+// The check sees a list that forgets a bool, and one that forgets a copy:
+// the next level without its route-phase flag, the level start without the
+// countdown's starting value.
+TEST(SharedState, TheResetCheckSeesAForgottenBoolAndAForgottenCopy) {
+  using P = game::ResetPoint;
+  auto without = [](P p, const std::string& forgotten) {
+    return [p, forgotten] {
+      for (const game::Reset& r : game::resetList(p)) {
+        if (r.field == forgotten) continue;
+        const gf::StaticInfo* s = gf::Registry::instance().findStatic(r.field);
+        s->set(r.copyOf.empty() ? r.value : gf::Registry::instance().findStatic(r.copyOf)->get());
+      }
+    };
+  };
+  const auto points = resetPoints();
+  EXPECT_EQ(resetFaults(points.at(P::NextLevel), without(P::NextLevel, "pGrilla.tocoRutaa")),
+            std::vector<std::string>{"pGrilla.tocoRutaa has the wrong value"});
+  EXPECT_EQ(resetFaults(points.at(P::LevelStart), without(P::LevelStart, "UI_Ingame_Manager.tiempoNivel")),
+            std::vector<std::string>{"UI_Ingame_Manager.tiempoNivel has the wrong value"});
+  EXPECT_EQ(resetFaults(points.at(P::LevelExit), without(P::LevelExit, "UI_Ingame_Manager.activarTiempoGeneral")),
+            std::vector<std::string>{"UI_Ingame_Manager.activarTiempoGeneral has the wrong value"});
+  gf::Registry::instance().resetStatics();
 }
 
 }  // namespace

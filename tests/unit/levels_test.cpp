@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "game/level_file.h"
 #include "game/levels.h"
 #include "goblins/PjComponentController.h"
+#include "outcome/ActivateDesempneoW.h"
 #include "placement/AlmNumMesas.h"
 #include "routes/SeleccionPJ.h"
 #include "platform/registry.h"
@@ -43,6 +45,8 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
     gf::Registry::instance().resetStatics();
     t.w().loadSceneNow(scene);
     t.frames(1);
+    // The space score's cells reach the outcome from the catalogue through the scene, once.
+    EXPECT_EQ(t.comp<ActivateDesempñeoW>("ZonaSalida").celdasEstapa, entry.gridCells);
     int obstacles = 0;
     for (std::int32_t r = 0; r < level.rows; ++r)
       for (std::int32_t c = 0; c < level.columns; ++c) {
@@ -87,7 +91,7 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
       // A goblin picked for the slot waits behind its door, in view.
       EXPECT_EQ(t.obj("gEspera" + std::to_string(i + 1)).position(), level.slots[i].wait);
       EXPECT_NEAR(gf::distance(level.slots[i].wait, level.slots[i].start), game::LevelFile::kWaitBehindDoor, 1e-5);
-      EXPECT_TRUE(onScreen(level.slots[i].wait, 0.55f)) << "slot " << i + 1;
+      EXPECT_TRUE(onScreen(level.slots[i].wait, t.comp<gf::Sprite>("Hink").size.x / 2)) << "slot " << i + 1;
     }
     // The goblin selection: its anchors are the level's, its buttons wait
     // for the route button.
@@ -170,6 +174,47 @@ struct BrokenLevel {
 };
 
 class BrokenLevels : public ::testing::TestWithParam<BrokenLevel> {};
+
+// The camera frames what the templates draw: a larger exit zone in a
+// scenes folder searched first widens the view of every level, and a goblin
+// template with no picture size is named when a level loads.
+TEST(LevelFiles, TheCameraTakesItsSizesFromTheTemplates) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("gf-level-sizes-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "templates");
+  auto cameraWith = [&](const std::string& library, const std::string& from, const std::string& to) {
+    std::ifstream in(GF_SOURCE_DIR "/scenes/templates/" + library + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string t = text.str();
+    if (!from.empty()) t.replace(t.find(from), from.size(), to);
+    std::ofstream(dir / "templates" / (library + ".json")) << t;
+    gf::Log log;
+    gf::MemoryStoreBackend mem;
+    gf::Store store(mem, log);
+    gf::WorldConfig cfg;
+    cfg.scenesDirs = {dir.string(), GF_SOURCE_DIR "/scenes"};
+    cfg.assetsDir = GF_SOURCE_DIR "/assets";
+    gf::World w(cfg, log, store);
+    w.loadSceneNow("Taberna_LVL1");
+    return w.camera().halfHeight;
+  };
+  const float usual = cameraWith("level", "", "");
+  const std::string exitPicture = "\"image\": \"art/routes/exit_zone.svg\", \"size\": [2, 1]";
+  EXPECT_GT(cameraWith("level", exitPicture, "\"image\": \"art/routes/exit_zone.svg\", \"size\": [2, 60]"), usual + 20);
+  fs::remove(dir / "templates/level.json");
+  try {
+    cameraWith("goblins", "{ \"type\": \"Sprite\", \"size\": [1.1, 1.1], \"order\": 10 }", "{ \"type\": \"Sprite\", \"order\": 10 }");
+    ADD_FAILURE() << "a level framed goblins of no size";
+  } catch (const gf::SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("Taberna_LVL1.level: the template 'Goblin' of templates/goblins.json, which "
+                                         "frames the level, has no sprite with a size"),
+              std::string::npos)
+        << e.what();
+  }
+  fs::remove_all(dir);
+}
 
 TEST_P(BrokenLevels, AreRefusedWithFileAndLine) {
   const BrokenLevel& c = GetParam();

@@ -6,17 +6,17 @@
 // door, at its own speed and in its walking states, and stands there idle.
 // Sent out before it got there, it is there at once: from that place, and
 // from nowhere else, its door is its nearest marker.
-class IrAEspera : public gf::Behaviour {
+class WalkToSlot : public gf::Behaviour {
  public:
-  static void bind(gf::ClassBinder<IrAEspera>& b);
+  static void bind(gf::ClassBinder<WalkToSlot>& b);
   void onStart() override;
   void onUpdate() override;
 
   // Sets the goblin on its way to `place`.
-  void ir(gf::Vec3 place);
+  void walkTo(gf::Vec3 place);
 
-  gf::Vec3 espera;     // where it goes to wait
-  bool yendo = false;  // it is on its way
+  gf::Vec3 waitPlace;    // where it goes to wait
+  bool walking = false;  // it is on its way
 
  private:
   const game::GoblinRow* row_ = nullptr;  // the goblin's, by the object's name
