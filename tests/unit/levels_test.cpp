@@ -205,7 +205,7 @@ TEST(LevelFiles, TheCameraTakesItsSizesFromTheTemplates) {
   EXPECT_GT(cameraWith("level", exitPicture, "\"image\": \"art/routes/exit_zone.svg\", \"size\": [2, 60]"), usual + 20);
   fs::remove(dir / "templates/level.json");
   try {
-    cameraWith("goblins", "{ \"type\": \"Sprite\", \"size\": [1.1, 1.1], \"order\": 10 }", "{ \"type\": \"Sprite\", \"order\": 10 }");
+    cameraWith("goblins", "{ \"type\": \"Sprite\", \"size\": [1.1, 1.1],", "{ \"type\": \"Sprite\",");
     ADD_FAILURE() << "a level framed goblins of no size";
   } catch (const gf::SceneError& e) {
     EXPECT_NE(std::string(e.what()).find("Taberna_LVL1.level: the template 'Goblin' of templates/goblins.json, which "

@@ -98,6 +98,8 @@ TEST(TextFit, EveryAuthoredTextFitsItsBoxAtBothSizes) {
   int texts = 0;
   for (const std::string& scene : world.scenes().names()) {
     world.loadSceneNow(scene);
+    // Texts that a behaviour fills at its start (the selector's covers) are measured filled.
+    world.frame(0);
     for (const gf::GameObject* o : world.objects()) {
       const auto* t = o->get<gf::Text>();
       const auto* r = o->get<gf::UIRect>();
