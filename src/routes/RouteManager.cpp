@@ -1,7 +1,9 @@
 #include "routes/RouteManager.h"
 
 #include "game/goblins.h"
+#include "game/rules/floor.h"
 #include "game/tags.h"
+#include "goblins/GoblinDoor.h"
 #include "platform/format.h"
 
 void RouteManager::bind(gf::ClassBinder<RouteManager>& b) {
@@ -38,12 +40,23 @@ void RouteManager::onContactBegin(const gf::Contact& c) {
 
   boolR = t == game::kUnderTable || game::isTable(t);
 
+  // The exit door ends a route: its own goblin's only, and only a step from
+  // the route's last point. It never begins one.
+  if (auto* door = c.other.get<goblins::Door>(); door && door->exit) {
+    if (!primerR && tagActual == door->row().routeCode && rules::stepReachesDoor(pViejo, p)) door->take();
+    return;
+  }
+
   if (const game::GoblinRow* g = game::findGoblin(&game::GoblinRow::doorTag, t)) {
     tagActual = g->routeCode;
     limpiarPuntos(c.other);
   }
 
-  if (game::isFreePoint(t) && primerR) {
+  // A route may begin next to a table: its first point takes no marker, so
+  // the table there blocks nothing (before the first door, as ever, only
+  // white and black points count).
+  const bool firstPoint = game::isFreePoint(t) || (t == game::kNextToTable && !tagActual.empty());
+  if (firstPoint && primerR) {
     // Before the first door there is no route to keep near anything.
     if (!tagActual.empty() && !withinStep(p)) return;
     pViejo = p;
@@ -52,6 +65,7 @@ void RouteManager::onContactBegin(const gf::Contact& c) {
     log("Primera Vuelta");
     log(t == game::kWhitePoint ? "Toma Blanco" : "Toma Negra");
     log(positionText(p));
+    return;
   }
 
   if (boolR || primerR || (t == pColor && t != game::kNextToTable)) return;
