@@ -87,14 +87,14 @@ void ActivateDesempñeoW::win() {
   // A scene outside the catalogue keeps the cells its scene gave it.
   if (const LevelCatalogue::Level* l = LevelCatalogue::find(activeScene())) celdasEstapa = l->gridCells;
   M::activarTiempoGeneral = false;
-  espacio = outcome::levelSpace(espacioAux, celdasEstapa, AlmNumMesas::cantT1, AlmNumMesas::cantT2, compensacion);
+  espacio = rules::levelSpace(espacioAux, celdasEstapa, AlmNumMesas::cantT1, AlmNumMesas::cantT2, compensacion);
 
   gf::setText(space, outcome::percent(espacio));
   gf::setText(totalTime, outcome::seconds(M::tiempoDesdePlay));
   gf::setText(tiempoRuta, outcome::seconds(M::tiempoDesdeRuta));
   gf::setText(tiempoUbicacionMesas, outcome::seconds(std::abs(M::tiempoEnPartida)));
 
-  const std::int32_t rating = outcome::helmets(M::tiempoEnPartida, espacio);
+  const std::int32_t rating = rules::helmets(M::tiempoEnPartida, espacio);
   showHelmets(rating);
   keepBest(rating);
   Paso = true;

@@ -1,12 +1,14 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/math.h"
 
 // The floor's geometry as the rules see it: one world unit between grid
-// points, the route's step bound, and how far a step reaches a door. The
-// scene templates are measured against these numbers (docs/floor.md).
+// points, the sizes of the colliders that decide what touches what, the
+// route's step bound, and how far a step reaches a door. The scene templates
+// are measured against these numbers (FloorGeometry, docs/floor.md).
 namespace rules {
 
 // No point farther than this from the last accepted one is taken: one step
@@ -14,6 +16,26 @@ namespace rules {
 inline constexpr float kStepBound = 1.3f;
 // Half the side of a door's square, start door or exit door.
 inline constexpr float kDoorHalf = 0.3f;
+// A released goblin's box, half its side.
+inline constexpr float kGoblinHalf = 0.75f;
+// The exit zone's trigger, half its width and height.
+inline constexpr float kExitHalfW = 0.35f, kExitHalfH = 0.5f;
+
+enum class TableSize { Small, Medium };
+
+// A table's round body, the collider a goblin touches and the cleaning
+// switches off.
+inline constexpr float bodyRadius(TableSize s) { return s == TableSize::Small ? 0.3f : 0.38f; }
+
+// The points next to a table, `dx`, `dy` steps from it: the four orthogonal
+// neighbours of a small table, the eight of a medium one. The table marks
+// them "pgMesa", no other table can be dropped there, and a goblin standing
+// on one touches the table and cleans it.
+inline constexpr bool nextToTable(TableSize s, int dx, int dy) {
+  const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  if (ax + ay == 1) return true;
+  return s == TableSize::Medium && ax == 1 && ay == 1;
+}
 
 inline bool withinStep(gf::Vec3 from, gf::Vec3 to) { return gf::distance(from, to) <= kStepBound; }
 
