@@ -202,9 +202,11 @@ rules::Walked walkPlan(const Floor& f, const std::vector<Table>& tables, const s
   std::vector<rules::WalkGoblin> gs;
   for (std::size_t s = 0; s < routes.size(); ++s) {
     rules::WalkGoblin g{goblins[s], f.level.file.slots[s].wait, {}};
+    // In the order they were made, which settles ties: the pick makes the
+    // exit door and then the start door, the cursor the route's markers.
+    g.markers.push_back(f.level.file.exitDoor);
     g.markers.push_back(f.level.file.slots[s].start);
     for (std::size_t i = 1; i < routes[s]->size(); ++i) g.markers.push_back(at((*routes[s])[i]));
-    g.markers.push_back(f.level.file.exitDoor);
     gs.push_back(std::move(g));
   }
   std::vector<rules::WalkTable> ts;
@@ -248,6 +250,14 @@ std::optional<Plan> ratePlan(const Floor& f, const std::vector<Table>& tables,
       p.clocks = w.clocks;
       p.scriptSeconds = script;
       p.helmets = h;
+      for (const auto* r : routes) {
+        std::int32_t straight = std::numeric_limits<std::int32_t>::max();
+        for (std::int32_t rr = 0; rr < f.rows; ++rr)
+          for (std::int32_t c = 0; c < f.cols; ++c)
+            if (f.exitSide[f.id({c, rr})])
+              straight = std::min(straight, std::abs(c - r->front().c) + std::abs(rr - r->front().r));
+        p.straightMarkers += straight + 2;
+      }
       best = std::move(p);
       return;
     }
@@ -469,6 +479,7 @@ std::string resultJson(const Result& r) {
   j["markers"] = r.best ? r.best->markers : 0;
   j["walkSeconds"] = r.best ? std::round(static_cast<double>(r.best->walkSeconds) * 100) / 100 : 0.0;
   j["goblins"] = r.best ? r.best->routes.size() : 0;
+  j["straightMarkers"] = r.best ? r.best->straightMarkers : 0;
   j["plansAtPar"] = r.plansAtPar;
   if (r.plansCapped) j["plansAtParCapped"] = true;
   j["seconds"] = std::round(r.seconds * 1000) / 1000;

@@ -40,6 +40,11 @@ struct Plan {
   std::vector<float> clocks;  // each route's goblin's
   float scriptSeconds = 0;    // countdown the script spends before Play
   std::int32_t helmets = 0;
+  // The markers the same goblins would need on a straight way, each from its
+  // route's first point to the nearest point beside the exit in steps along
+  // rows and columns, with nothing in the way: below `markers` when the
+  // floor forces a detour.
+  std::int32_t straightMarkers = 0;
 };
 
 struct Level {

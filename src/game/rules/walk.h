@@ -45,7 +45,9 @@ It nearest(It begin, It end, gf::Vec3 here, At at) {
 struct WalkGoblin {
   const game::GoblinRow* row = nullptr;
   gf::Vec3 start;                 // where it stands when Play sends it out
-  std::vector<gf::Vec3> markers;  // in the order made: its door first, the exit door last
+  // In the order made, which settles ties between markers as far away: the
+  // selection makes the exit door before the start door, the cursor the rest.
+  std::vector<gf::Vec3> markers;
 };
 
 struct WalkTable {
