@@ -2,6 +2,7 @@
 
 #include "game/goblins.h"
 #include "game/rules/floor.h"
+#include "game/rules/route.h"
 #include "game/tags.h"
 #include "goblins/GoblinDoor.h"
 #include "platform/format.h"
@@ -38,7 +39,7 @@ void RouteManager::onContactBegin(const gf::Contact& c) {
   const std::string t = c.other.tag();
   const gf::Vec3 p = c.other.position();
 
-  boolR = t == game::kUnderTable || game::isTable(t);
+  boolR = rules::blocksRoute(t);
 
   // The exit door ends a route: its own goblin's only, and only a step from
   // the route's last point. It never begins one.
@@ -52,11 +53,7 @@ void RouteManager::onContactBegin(const gf::Contact& c) {
     limpiarPuntos(c.other);
   }
 
-  // A route may begin next to a table: its first point takes no marker, so
-  // the table there blocks nothing (before the first door, as ever, only
-  // white and black points count).
-  const bool firstPoint = game::isFreePoint(t) || (t == game::kNextToTable && !tagActual.empty());
-  if (firstPoint && primerR) {
+  if (primerR && rules::takesFirstPoint(t, !tagActual.empty())) {
     // Before the first door there is no route to keep near anything.
     if (!tagActual.empty() && !withinStep(p)) return;
     pViejo = p;
@@ -68,7 +65,7 @@ void RouteManager::onContactBegin(const gf::Contact& c) {
     return;
   }
 
-  if (boolR || primerR || (t == pColor && t != game::kNextToTable)) return;
+  if (boolR || primerR || !rules::takesMarker(pColor, t)) return;
   if (t != pColor) log("El col viejo es distinto al nuevo");
   if (!withinStep(p)) return;
   if (!tagActual.empty()) placeMarker(tagActual, c.other);
