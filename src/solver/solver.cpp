@@ -237,9 +237,9 @@ std::optional<Plan> ratePlan(const Floor& f, const std::vector<Table>& tables,
     if (s == routes.size()) {
       const rules::Walked w = walkPlan(f, tables, routes, pick, l.countdown);
       if (!w.allArrived() || !w.allClean()) return;
-      const float used = script + w.seconds;
-      if (used >= l.countdown) return;
-      const std::int32_t h = rules::helmets(used, space);
+      const float spent = script + w.seconds;
+      if (spent >= l.countdown) return;
+      const std::int32_t h = rules::helmets(spent, space);
       if (best && (best->helmets > h || (best->helmets == h && best->walkSeconds <= w.seconds))) return;
       Plan p;
       p.tables = tables;
