@@ -46,7 +46,11 @@ Walked walk(const std::vector<WalkGoblin>& plan, const std::vector<WalkTable>& t
   float now = 0;
 
   for (std::int64_t frame = 0; now <= limit; ++frame, now += frameTime) {
-    // Physics: contacts from the positions of now, begins then continues.
+    // Physics: contacts from the positions of now. A goblin whose contact
+    // with a table begins pauses; the table is cleaned by the first contact
+    // that continues into a further step (the engine tells continues only
+    // from the step after a begin), and its body, switched off then, takes
+    // no contact from the step after that.
     if (frame > 0) {
       std::vector<bool> cleanNow(tables.size(), false);
       for (std::size_t g = 0; g < gs.size(); ++g) {
@@ -54,8 +58,10 @@ Walked walk(const std::vector<WalkGoblin>& plan, const std::vector<WalkTable>& t
         for (std::size_t t = 0; t < tables.size(); ++t) {
           const bool on = bodyOn[t] && gf::touches(reach, circle(tables[t].at, bodyRadius(tables[t].size)));
           if (on && !touching[g][t]) gs[g].pending[tables[t].size == TableSize::Small ? 0 : 1] = true;
-          if (on && !cleanNow[t] && out.cleanedBy[t] < 0) out.cleanedBy[t] = static_cast<std::int32_t>(g);
-          if (on) cleanNow[t] = true;
+          if (on && touching[g][t] && out.cleanedBy[t] < 0) {
+            out.cleanedBy[t] = static_cast<std::int32_t>(g);
+            cleanNow[t] = true;
+          }
           touching[g][t] = on;
         }
         if (!gs[g].stopped && gf::touches(reach, box(exitZone, kExitHalfW, kExitHalfH))) gs[g].stopped = true;
