@@ -348,7 +348,7 @@ Result solve(const Level& level, const Options& options) {
     return it->second;
   };
   auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bool outOfTime = false;
+  bool tooMany = false;
   std::int64_t visited = 0;
 
   // Route sets of `goblins` routes with `markers` markers in all, in turn,
@@ -378,12 +378,12 @@ Result solve(const Level& level, const Options& options) {
     go(0, markers);
   };
 
-  for (int b = 0; b < 3 && !res.best && !outOfTime; ++b) {
-    for (std::int32_t m = 2; m <= bars[b] && !res.best && !outOfTime; ++m) {
-      for (std::int32_t g = 1; g <= k && !outOfTime; ++g) {
+  for (int b = 0; b < 3 && !res.best && !tooMany; ++b) {
+    for (std::int32_t m = 2; m <= bars[b] && !res.best && !tooMany; ++m) {
+      for (std::int32_t g = 1; g <= k && !tooMany; ++g) {
         eachSet(g, m, [&](const std::vector<const std::vector<Point>*>& set) {
           if (++visited > kMostSets) {
-            outOfTime = true;
+            tooMany = true;
             return false;
           }
           std::optional<std::vector<Table>> tables = placeTables(f, set);
@@ -400,10 +400,11 @@ Result solve(const Level& level, const Options& options) {
       }
     }
   }
-  if (outOfTime) res.plansCapped = true;
+  if (tooMany) res.plansCapped = true;
   res.winnable = res.best.has_value();
   if (!res.winnable) {
-    if (!anyRoute) res.reason = "no route reaches the exit from a slot's door";
+    if (tooMany) res.reason = "the search stopped at its bound of route sets before any plan won";
+    else if (!anyRoute) res.reason = "no route reaches the exit from a slot's door";
     else if (!placed) res.reason = "a table that no route can reach: no legal placement puts every table beside a route";
     else res.reason = "a route longer than the time allows: every plan's walk ends after the countdown";
   }
