@@ -11,12 +11,10 @@ import pathlib
 
 SIZES = [("", ""), ("-phone", " 844 390")]
 
-# level: (columns, exit row, small tables, medium tables, held table, held over)
-LEVELS = {
-    "Taberna_LVL1": (10, 4, ["gp_3_1", "gp_6_1"], ["gp_8_3"]),
-    "Feria_LVL1": (11, 4, ["gp_3_1", "gp_5_1", "gp_7_1"], ["gp_9_3"]),
-    "Castillo_LVL1": (14, 3, ["gp_4_1", "gp_7_1", "gp_10_1"], ["gp_12_2"]),
-}
+# Each level is played as its solution plays it (tests/solutions/LEVEL.gfs),
+# with its last table held over its point for the placement picture.
+LEVELS = ["Taberna_LVL1", "Feria_LVL1", "Castillo_LVL1"]
+SOLUTIONS = pathlib.Path(__file__).resolve().parent.parent.parent / "tests" / "solutions"
 
 
 def shots(out, level, phase):
@@ -24,24 +22,19 @@ def shots(out, level, phase):
         out.append(f"screenshot {level}-{phase}{suffix}.png{size}")
 
 
-def script(level, cols, exit_row, small, medium):
+def script(level):
+    lines = [l for l in (SOLUTIONS / f"{level}.gfs").read_text().splitlines() if l and not l.startswith("#")]
+    # A medium table, if any, is the one held.
+    drags = sorted((l for l in lines if l.startswith("drag ")), key=lambda l: "MesaT2" in l)
+    route = lines[lines.index("click OnRouteButton"):lines.index("click OnPlayButton")]
     out = [f"# {level} at its four phases; written by make-scripts.py.",
            "load flow_persistent", f"load {level}", "frames 1", "click OnPlayStLevel"]
-    tables = [(f"MesaT1_{i + 1}", p) for i, p in enumerate(small)] + \
-             [(f"MesaT2_{i + 1}", p) for i, p in enumerate(medium)]
-    for name, p in tables[:-1]:
-        out.append(f"drag name:{name} to name:{p}")
+    out += drags[:-1]
     # The last table held over its point, the indicators showing.
-    name, p = tables[-1]
-    out += [f"press name:{name}", "frames 1", f"move name:{p} frames 12", "frames 3"]
+    _, name, _, p = drags[-1].split()
+    out += [f"press {name}", "frames 1", f"move {p} frames 12", "frames 3"]
     shots(out, level, "placement")
-    out += ["release", "frames 20", "click OnRouteButton", "seconds 3.5", "click OnClickHink",
-            "press name:gP_1", "frames 1"]
-    for c in range(2, cols):
-        out.append(f"move name:gp_{c}_0 frames 5")
-    for r in range(1, exit_row + 1):
-        out.append(f"move name:gp_{cols - 1}_{r} frames 5")
-    out += ["move name:gP_PuertaSalida frames 10", "release", "seconds 1"]
+    out += ["release", "frames 20"] + route
     shots(out, level, "route")
     out += ["click OnPlayButton", "seconds 2.2"]
     shots(out, level, "play")
@@ -52,5 +45,5 @@ def script(level, cols, exit_row, small, medium):
 
 
 here = pathlib.Path(__file__).parent
-for level, args in LEVELS.items():
-    (here / f"{level}.gfs").write_text(script(level, *args))
+for level in LEVELS:
+    (here / f"{level}.gfs").write_text(script(level))

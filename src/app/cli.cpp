@@ -11,6 +11,7 @@ const char* usageText() {
          "               [--frames N] [--save-dir DIR] [--seed N] [--dump FILE] [--screenshot FILE.png] [--log]\n"
          "               [--without-look]\n"
          "  goblin-floor --check [--scenes-dir DIR]\n"
+         "  goblin-floor --solve NAME [--script FILE] [--max-goblins K] [--scenes-dir DIR]\n"
          "  goblin-floor --help | --version\n"
          "  (--scenes-dir DIR looks for scenes in DIR before the game\'s own, for test fixtures)\n";
 }
@@ -51,6 +52,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--seed") cl.run.game.seed = number(a, value(), 0, kMaxSeed);
     else if (a == "--log") cl.run.game.log = true;
     else if (a == "--without-look") { cl.run.game.withoutPresentation = true; headlessOnly.push_back(a); }
+    else if (a == "--solve") cl.solve = value();
+    else if (a == "--max-goblins") cl.maxGoblins = static_cast<int>(number(a, value(), 1, 3));
     else if (a == "--script") { cl.run.script = value(); headlessOnly.push_back(a); }
     else if (a == "--fps") { cl.run.fps = static_cast<int>(number(a, value(), 1, 1000)); headlessOnly.push_back(a); }
     else if (a == "--frames") { cl.run.frames = static_cast<int>(number(a, value(), 0, kMaxScriptFrames)); headlessOnly.push_back(a); }
@@ -60,6 +63,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       const std::string& s = *cl.run.screenshot;
       if (s.size() < 5 || s.substr(s.size() - 4) != ".png") throw UsageError("--screenshot wants a FILE.png");
     } else throw UsageError("unknown option '" + a + "'");
+  }
+  if (cl.solve) {
+    // --script names the plan's script the solver writes.
+    if (cl.headless) throw UsageError("--solve does not go with --headless");
+    return cl;
   }
   if (!cl.headless && !headlessOnly.empty()) throw UsageError(headlessOnly.front() + " goes with --headless");
   if (cl.check && (cl.headless || windowFlag || cl.run.game.scene))

@@ -17,6 +17,8 @@ struct CommandLine {
   bool help = false, version = false, headless = false, check = false;
   std::optional<bool> fullscreen;
   RunnerOptions run;
+  std::optional<std::string> solve;  // --solve NAME: prove the level, print the result
+  int maxGoblins = 3;
 };
 
 // Throws UsageError naming the option that is wrong.

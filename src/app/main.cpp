@@ -6,7 +6,9 @@
 #include "app/cli.h"
 #include "app/data_folder.h"
 #include "app/frontend.h"
+#include "app/game.h"
 #include "app/runner.h"
+#include "solver/solver.h"
 
 int main(int argc, char** argv) {
   using namespace gf;
@@ -33,6 +35,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (cl.check) return checkContent(cl.run.game, std::cout, std::cerr);
+  if (cl.solve) {
+    std::vector<std::string> dirs;
+    if (!cl.run.game.scenesDir.empty()) dirs.push_back(cl.run.game.scenesDir);
+    dirs.push_back(dataDir() + "/scenes");
+    solver::Options o;
+    o.maxGoblins = cl.maxGoblins;
+    std::optional<std::string> script;
+    if (cl.run.script) script = *cl.run.script;
+    return solver::run(*cl.solve, dirs, o, script, std::cout, std::cerr);
+  }
   if (cl.headless) return runHeadless(cl.run, std::cout, std::cerr, screenshotter());
   return runDesktop(cl);
 }

@@ -1,5 +1,7 @@
 #include "game/level_file.h"
 
+#include "game/rules/floor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "game/data_reader.h"
 #include "game/goblins.h"
 #include "game/levels.h"
+#include "game/rules/floor.h"
 #include "platform/json_text.h"
 #include "platform/scene.h"
 
@@ -214,6 +217,17 @@ void readExit(const Reader& r, LevelFile& level) {
   level.exitDoor = r.position(at / "door");
 }
 
+// A route ends on the exit door from a point a step from it.
+void checkExitReach(const Reader& r, const LevelFile& level) {
+  const Pointer at("/exit");
+  for (std::int32_t row = 0; row < level.rows; ++row)
+    for (std::int32_t c = 0; c < level.columns; ++c)
+      if (level.isPoint(c, row) && level.at(c, row) != LevelFile::Cell::Obstacle &&
+          rules::stepReachesDoor({static_cast<float>(c), static_cast<float>(row), 0}, level.exitDoor))
+        return;
+  r.fail(at / "door", "no grid point stands within a step of the exit door, so no route could end on it");
+}
+
 void readHomes(const Reader& r, LevelFile& level) {
   const Pointer at("/homes");
   const json& v = r.value(at);
@@ -242,6 +256,7 @@ LevelFile readLevelFile(const std::string& path, const std::string& text) {
   readSlots(r, level);
   readExit(r, level);
   placeWaitingGoblins(r, level);
+  checkExitReach(r, level);
   readHomes(r, level);
   return level;
 }

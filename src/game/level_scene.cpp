@@ -211,6 +211,13 @@ json levelScene(const LevelFile& level, const PictureSizes& sizes) {
   for (std::size_t i = 0; i < level.slots.size(); ++i)
     anchors.push_back({{"name", "gEspera" + std::to_string(i + 1)}, {"position", pos(level.slots[i].wait)}});
   objects.push_back({{"name", "Anclas"}, {"children", anchors}});
+  // The plan's ends, faint from the start: the slots' doors and the exit.
+  json plan = json::array();
+  for (std::size_t i = 0; i < level.slots.size(); ++i)
+    plan.push_back({{"name", "PlanoPuerta" + std::to_string(i + 1)}, {"use", "PlanoPuerta"}, {"position", pos(level.slots[i].start)}});
+  plan.push_back({{"name", "PlanoZonaSalida"}, {"use", "PlanoSalida"}, {"position", pos(level.exitZone)}});
+  plan.push_back({{"name", "PlanoPuertaSalida"}, {"use", "PlanoPuerta"}, {"position", pos(level.exitDoor)}});
+  objects.push_back({{"name", "Planos"}, {"children", plan}});
   json homes = json::array();
   for (std::size_t g = 0; g < kGoblins.size(); ++g)
     homes.push_back({{"name", "Casa" + std::string(kGoblins[g].name)}, {"position", pos(level.homes[g])}});

@@ -75,16 +75,12 @@ class GoblinWalker : public gf::Behaviour {
       primeraVez = false;
     }
     const gf::Vec3 here = self().position();
-    gf::GameObject* best = nullptr;
-    float bestSqr = std::numeric_limits<float>::infinity();
-    for (gf::GameObject* m : markers)
-      if (const float d = (m->position() - here).sqrMagnitude(); d < bestSqr) {
-        best = m;
-        bestSqr = d;
-      }
+    const auto at = [](const gf::GameObject* m) { return m->position(); };
+    const auto it = rules::nearest(markers.begin(), markers.end(), here, at);
+    gf::GameObject* best = it == markers.end() ? nullptr : *it;
     WPTarget = best;
     if (!best) return std::nullopt;
-    if (bestSqr < kReached) consume(*best);
+    if ((best->position() - here).sqrMagnitude() < rules::kReachedSqr) consume(*best);
     const gf::Vec3 p = best->position();
     return gf::Vec3{p.x, p.y, 0};
   }
@@ -127,7 +123,6 @@ class GoblinWalker : public gf::Behaviour {
 
  private:
   // A marker this close (squared) is the one the goblin stands on.
-  static constexpr float kReached = 1e-10f;
   static constexpr float kConsumedAlpha = 0.35f;
 
   // Retagged, the marker is not found again; faded, it shows the player how

@@ -3,20 +3,14 @@
 #include <string_view>
 
 #include "game/goblins.h"
+#include "game/rules/walk.h"
 #include "platform/math.h"
 
 // How a goblin walks, for its walker on its route and on its way to its slot.
 namespace goblins {
 
-// A straight step from `from` towards `to` of at most `reach`, landing
-// exactly on `to` when it is nearer, never past it; always at z = 0.
-inline gf::Vec3 stepToward(gf::Vec3 from, gf::Vec3 to, float reach) {
-  const gf::Vec3 way{to.x - from.x, to.y - from.y, 0};
-  const float left = way.magnitude();
-  if (left <= reach) return {to.x, to.y, 0};
-  const gf::Vec3 next = from + way * (reach / left);
-  return {next.x, next.y, 0};
-}
+// A straight step towards a point, as the rules walk it.
+using rules::stepToward;
 
 // The walking state a frame's step picks, by the goblin's threshold, in
 // double precision, each test strict: a step along a row or a column longer

@@ -93,14 +93,14 @@ void ActivateDesempñeoW::win() {
   }
 
   M::activarTiempoGeneral = false;
-  espacio = outcome::levelSpace(espacioAux, celdasEstapa, AlmNumMesas::cantT1, AlmNumMesas::cantT2, compensacion);
+  espacio = rules::levelSpace(espacioAux, celdasEstapa, AlmNumMesas::cantT1, AlmNumMesas::cantT2, compensacion);
 
   gf::setText(space, outcome::percent(espacio));
   gf::setText(totalTime, outcome::seconds(M::tiempoDesdePlay));
   gf::setText(tiempoRuta, outcome::seconds(M::tiempoDesdeRuta));
   gf::setText(tiempoUbicacionMesas, outcome::seconds(std::abs(M::tiempoEnPartida)));
 
-  const std::int32_t rating = outcome::helmets(M::tiempoEnPartida, espacio);
+  const std::int32_t rating = rules::helmets(M::tiempoEnPartida, espacio);
   showHelmets(rating);
   keepBest(rating);
   Paso = true;

@@ -9,14 +9,14 @@
 namespace {
 
 constexpr const char* kNames[] = {"Tres", "Dos"};
-static_assert(std::size(kNames) == outcome::kHelmetRules.size());
+static_assert(std::size(kNames) == rules::kHelmetBars.size());
 
 }  // namespace
 
 void RatingNeeds::bind(gf::ClassBinder<RatingNeeds>& b) {
   GF_FIELD(b, resultado);
   GF_FIELD(b, tiempoUsado);
-  for (std::size_t i = 0; i < outcome::kHelmetRules.size(); ++i) {
+  for (std::size_t i = 0; i < rules::kHelmetBars.size(); ++i) {
     b.field("tiempo" + std::string(kNames[i]), &RatingNeeds::tiempos, i);
     b.field("espacio" + std::string(kNames[i]), &RatingNeeds::espacios, i);
   }
@@ -37,10 +37,10 @@ void RatingNeeds::onUpdate() {
   // Two decimals: at a limit, a rounded "30 segs" would read as met when it is not.
   const float used = UI_Ingame_Manager::tiempoEnPartida;
   gf::setText(tiempoUsado, "Cuenta atrás usada: " + gf::formatF2(used) + " segs");
-  for (std::size_t i = 0; i < outcome::kHelmetRules.size(); ++i) {
-    const outcome::HelmetRule& r = outcome::kHelmetRules[i];
-    mark(tiempos[i], r.timeMet(used), outcome::seconds(r.maxSeconds) + " o menos");
-    mark(espacios[i], r.spaceMet(outcomeOf->espacio), "más de " + outcome::percent(r.minSpace));
+  for (std::size_t i = 0; i < rules::kHelmetBars.size(); ++i) {
+    const rules::HelmetBar& r = rules::kHelmetBars[i];
+    mark(tiempos[i], r.timeMet(used), outcome::seconds(r.seconds) + " o menos");
+    mark(espacios[i], r.spaceMet(outcomeOf->espacio), "más de " + outcome::percent(r.space));
   }
 }
 

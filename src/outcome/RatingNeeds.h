@@ -17,10 +17,10 @@ class RatingNeeds : public gf::Behaviour {
 
   gf::ObjRef resultado;                // the level's outcome (its space score)
   gf::CompRef<gf::Text> tiempoUsado;   // "Cuenta atrás usada: 46.20 segs"
-  // Per rule of outcome::kHelmetRules, best first; bound as tiempoTres,
+  // Per rule of rules::kHelmetBars, best first; bound as tiempoTres,
   // espacioTres, tiempoDos, espacioDos.
-  std::array<gf::CompRef<gf::Text>, outcome::kHelmetRules.size()> tiempos;
-  std::array<gf::CompRef<gf::Text>, outcome::kHelmetRules.size()> espacios;
+  std::array<gf::CompRef<gf::Text>, rules::kHelmetBars.size()> tiempos;
+  std::array<gf::CompRef<gf::Text>, rules::kHelmetBars.size()> espacios;
   gf::Color cumplido{0.18f, 0.42f, 0.16f, 1};
   gf::Color fallado{0.70f, 0.15f, 0.12f, 1};
 

@@ -1,7 +1,10 @@
 #include "routes/RouteManager.h"
 
 #include "game/goblins.h"
+#include "game/rules/floor.h"
+#include "game/rules/route.h"
 #include "game/tags.h"
+#include "goblins/GoblinDoor.h"
 #include "platform/format.h"
 
 void RouteManager::bind(gf::ClassBinder<RouteManager>& b) {
@@ -36,14 +39,21 @@ void RouteManager::onContactBegin(const gf::Contact& c) {
   const std::string t = c.other.tag();
   const gf::Vec3 p = c.other.position();
 
-  boolR = t == game::kUnderTable || game::isTable(t);
+  boolR = rules::blocksRoute(t);
+
+  // The exit door ends a route: its own goblin's only, and only a step from
+  // the route's last point. It never begins one.
+  if (auto* door = c.other.get<goblins::Door>(); door && door->exit) {
+    if (!primerR && tagActual == door->row().routeCode && rules::stepReachesDoor(pViejo, p)) door->take();
+    return;
+  }
 
   if (const game::GoblinRow* g = game::findGoblin(&game::GoblinRow::doorTag, t)) {
     tagActual = g->routeCode;
     limpiarPuntos(c.other);
   }
 
-  if (game::isFreePoint(t) && primerR) {
+  if (primerR && rules::takesFirstPoint(t, !tagActual.empty())) {
     // Before the first door there is no route to keep near anything.
     if (!tagActual.empty() && !withinStep(p)) return;
     pViejo = p;
@@ -52,9 +62,10 @@ void RouteManager::onContactBegin(const gf::Contact& c) {
     log("Primera Vuelta");
     log(t == game::kWhitePoint ? "Toma Blanco" : "Toma Negra");
     log(positionText(p));
+    return;
   }
 
-  if (boolR || primerR || (t == pColor && t != game::kNextToTable)) return;
+  if (boolR || primerR || !rules::takesMarker(pColor, t)) return;
   if (t != pColor) log("El col viejo es distinto al nuevo");
   if (!withinStep(p)) return;
   if (!tagActual.empty()) placeMarker(tagActual, c.other);

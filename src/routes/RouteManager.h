@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/rules/floor.h"
 #include "routes/RouteCursor.h"
 
 // The level's route cursor. A start door gives it the goblin whose route it
@@ -18,7 +19,7 @@ class RouteManager : public routes::RouteCursor {
   std::string pColor;      // the tag of the last accepted point
   // No point farther than this from the last accepted one is taken: one step
   // along a row or a column (1.0) passes, a diagonal (1.41) or a jump does not.
-  float dPermitida = 1.3f;
+  float dPermitida = rules::kStepBound;
   bool proximidadValida = false;  // the last step measured was within dPermitida
 
  private:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/tags.h"
+#include "goblins/GoblinDoor.h"
 #include "goblins/WalkToSlot.h"
 
 void SeleccionPJ::bind(gf::ClassBinder<SeleccionPJ>& b) {
@@ -39,7 +40,10 @@ void SeleccionPJ::pick(game::Goblin g) {
     };
     if (gf::GameObject* d = door.get()) clone(door, d->position(), d->rotation());
     cloneAt(routeTemplates[i], gPunto[slot]);
-    cloneAt(door, gP_PuertaSalida);
+    // The door at the exit ends the goblin's route rather than begins it.
+    if (gP_PuertaSalida)
+      if (gf::GameObject* exit = clone(door, gP_PuertaSalida.position(), 0))
+        if (auto* d = exit->get<goblins::Door>()) d->exit = true;
     cloneAt(door, gP[slot]);
     // From behind its door, the door is the goblin's nearest marker when it
     // is sent out, so it walks the route from where the route begins.

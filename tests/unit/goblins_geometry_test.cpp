@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "game/rules/floor.h"
 #include "platform/components.h"
 #include "platform/physics.h"
 
@@ -21,7 +22,7 @@ bool overlaps(const gf::Collider& a, const gf::Collider& b) {
 
 struct Table {
   const char* name;
-  bool diagonals;  // its neighbours on the diagonals are next to it as well
+  rules::TableSize size;
 };
 
 class FloorGeometry : public ::testing::TestWithParam<Table> {};
@@ -39,15 +40,17 @@ TEST_P(FloorGeometry, AGoblinTouchesATableFromThePointsNextToItOnly) {
     if (auto* col = dynamic_cast<const gf::Collider*>(c.get()); col && col->trigger()) zone = col;
   ASSERT_TRUE(foot && body && zone && !body->trigger() && !foot->trigger());
   const gf::Collider& pointCollider = *point.get<gf::SphereCollider>();
+  // The rules' sizes are the templates' own.
+  EXPECT_FLOAT_EQ(body->halfX(), rules::bodyRadius(GetParam().size));
+  EXPECT_FLOAT_EQ(goblin.get<gf::BoxCollider>()->halfX(), rules::kGoblinHalf);
+  EXPECT_FLOAT_EQ(goblin.get<gf::BoxCollider>()->halfY(), rules::kGoblinHalf);
 
   const gf::Vec3 at = table.position();
   for (int dx = -3; dx <= 3; ++dx)
     for (int dy = -3; dy <= 3; ++dy) {
       if (dx == 0 && dy == 0) continue;
       SCOPED_TRACE("goblin at (" + std::to_string(dx) + ", " + std::to_string(dy) + ") from the table");
-      const bool orthogonal = (dx == 0 || dy == 0) && std::abs(dx + dy) == 1;
-      const bool diagonal = std::abs(dx) == 1 && std::abs(dy) == 1;
-      const bool nextTo = orthogonal || (diagonal && GetParam().diagonals);
+      const bool nextTo = rules::nextToTable(GetParam().size, dx, dy);
       const gf::Vec3 p{at.x + static_cast<float>(dx), at.y + static_cast<float>(dy), 0};
       goblin.setPosition(p);
       point.setPosition(p);
@@ -60,7 +63,7 @@ TEST_P(FloorGeometry, AGoblinTouchesATableFromThePointsNextToItOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, FloorGeometry,
-                         ::testing::Values(Table{"Small", false}, Table{"Medium", true}),
+                         ::testing::Values(Table{"Small", rules::TableSize::Small}, Table{"Medium", rules::TableSize::Medium}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -301,6 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"exit_door_behind_a_start", "\"door\": [3.5, 1]", "\"door\": [1, -1.5]", 12,
                     "field 'slots.1.start': a goblin waiting behind this door stands as near the exit door as this "
                     "door, so its route would not begin here"},
+        BrokenLevel{"exit_out_of_reach", "\"door\": [3.5, 1]", "\"door\": [5, 1]", 15,
+                    "field 'exit.door': no grid point stands within a step of the exit door, so no route could end "
+                    "on it"},
         BrokenLevel{"position", "\"zone\": [4.5, 1]", "\"zone\": [4.5]", 15,
                     "field 'exit.zone': expected a position [x, y] in grid steps, each from -1000 to 1000"},
         BrokenLevel{"far_away", "\"start\": [1, -1]", "\"start\": [1e30, -1]", 12,

@@ -225,7 +225,7 @@ TEST(OutcomeRules, HelmetsByTimeUsedAndSpaceScore) {
       {-5, 100, 3},                                // a countdown raised past its start
   };
   for (const Case& c : cases)
-    EXPECT_EQ(outcome::helmets(c.used, c.space), c.helmets) << c.used << " s, " << c.space;
+    EXPECT_EQ(rules::helmets(c.used, c.space), c.helmets) << c.used << " s, " << c.space;
 }
 
 TEST_F(Outcome, TheRatingShowsItsOneDisplay) {

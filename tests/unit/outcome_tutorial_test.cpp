@@ -181,7 +181,7 @@ TEST(OutcomeRules, TheTutorialSpaceScoreIsInWholeNumbers) {
       {10, 34, 50, 100},  // no free cells: a quotient of 0
   };
   for (const Case& c : cases)
-    EXPECT_EQ(outcome::tutorialSpace(c.route, c.small, c.medium), c.space) << c.route << " " << c.small << " " << c.medium;
+    EXPECT_EQ(rules::tutorialSpace(c.route, c.small, c.medium), c.space) << c.route << " " << c.small << " " << c.medium;
 }
 
 }  // namespace

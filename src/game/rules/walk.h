@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "game/goblins.h"
+#include "game/rules/floor.h"
+#include "platform/math.h"
+
+// How goblins walk their routes, as the walkers do it: each heads straight for
+// its nearest remaining marker, consumes it on arrival (standing still that
+// frame), stands at every table its box comes to touch for the goblin's pause
+// (pauses that overlap end with the first), and stops for good on entering
+// the exit zone. `walk` plays a whole plan frame by frame without a world, for
+// the solver; the walkers use the same pieces.
+namespace rules {
+
+// A straight step from `from` towards `to` of at most `reach`, landing
+// exactly on `to` when it is nearer, never past it; always at z = 0.
+inline gf::Vec3 stepToward(gf::Vec3 from, gf::Vec3 to, float reach) {
+  const gf::Vec3 way{to.x - from.x, to.y - from.y, 0};
+  const float left = way.magnitude();
+  if (left <= reach) return {to.x, to.y, 0};
+  const gf::Vec3 next = from + way * (reach / left);
+  return {next.x, next.y, 0};
+}
+
+// A marker closer than this (squared) is reached and consumed.
+inline constexpr float kReachedSqr = 1e-10f;
+
+// The nearest of `markers` to `here` by squared distance, the first of
+// equals; `end` when there is none. `at(m)` gives a marker's position.
+template <class It, class At>
+It nearest(It begin, It end, gf::Vec3 here, At at) {
+  It best = end;
+  float bestSqr = std::numeric_limits<float>::infinity();
+  for (It m = begin; m != end; ++m)
+    if (const float d = (at(*m) - here).sqrMagnitude(); d < bestSqr) {
+      best = m;
+      bestSqr = d;
+    }
+  return best;
+}
+
+struct WalkGoblin {
+  const game::GoblinRow* row = nullptr;
+  gf::Vec3 start;                 // where it stands when Play sends it out
+  // In the order made, which settles ties between markers as far away: the
+  // selection makes the exit door before the start door, the cursor the rest.
+  std::vector<gf::Vec3> markers;
+};
+
+struct WalkTable {
+  gf::Vec3 at;
+  TableSize size = TableSize::Small;
+};
+
+struct Walked {
+  std::vector<float> clocks;        // each goblin's walking clock when it stopped, or at the limit
+  std::vector<bool> arrived;        // it entered the exit zone
+  std::vector<std::int32_t> cleanedBy;  // per table: the goblin that cleaned it, or -1
+  float seconds = 0;                // the longest clock
+  bool allArrived() const;
+  bool allClean() const;
+};
+
+// Plays the goblins' walks from the frame of Play, at `frameTime` a frame,
+// until every goblin has stopped or `limit` seconds have passed.
+Walked walk(const std::vector<WalkGoblin>& goblins, const std::vector<WalkTable>& tables, gf::Vec3 exitZone,
+            float frameTime, float limit);
+
+}  // namespace rules
