@@ -494,7 +494,9 @@ std::string planScript(const Level& level, const Plan& plan) {
   s << "# " << level.name << " as the solver plays it (goblin-floor --solve " << level.name << " --script FILE):\n"
     << "# " << plan.markers << " markers, " << plan.routes.size() << " goblin" << (plan.routes.size() == 1 ? "" : "s")
     << ", " << plan.helmets << " helmets.\n"
-    << "load flow_persistent\nload " << level.name << "\nframes 1\nclick OnPlayStLevel\n";
+    // The splash leaves the menu's two sound objects behind, as for a player
+    // who came from the menu; the script needs nothing but the game's scenes.
+    << "load Presentacion\nload " << level.name << "\nframes 1\nclick OnPlayStLevel\n";
   std::int32_t small = 0, medium = 0;
   for (const Table& t : plan.tables) {
     const bool m = t.size == rules::TableSize::Medium;

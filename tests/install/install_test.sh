@@ -99,7 +99,9 @@ play() {  # PROGRAM: every script, each as a new player (a home of its own, no -
     if [ "$status" != 0 ]; then fail "$name: status $status from $program"$'\n'"$(tail -20 "$tmp/out")"; continue; fi
     grep -qF "data folder $(dirname "$(dirname "$(realpath "$program")")")/share/goblin-floor (beside the program)" \
       "$tmp/out" || fail "$name: not played with the data beside $program:"$'\n'"$(head -3 "$tmp/out")"
-    [ -s "$saves/progress.json" ] || fail "$name: no progress saved in the player's data folder"
+    # A tutorial stores no rating; a level's win does, in the player's folder.
+    ! grep -q '^expect store ' "$s" || [ -s "$saves/progress.json" ] ||
+      fail "$name: no progress saved in the player's data folder"
   done
 }
 
