@@ -61,10 +61,12 @@ void RouteCursor::placeMarker(std::string_view routeCode, const gf::GameObject& 
   gf::GameObject* step = marker->childByName(kStepChild);
   if (!step) return;
   const gf::Vec3 back = pViejo - at.position();
-  const float length = std::hypot(back.x, back.y);
+  // sqrt and the double-precision atan2 round the same under every C
+  // library, so the browser build draws the same route (hypotf does not).
+  const float length = gf::Vec3{back.x, back.y, 0}.magnitude();
   step->setActive(length > kShortestStep);
   step->setLocalPosition({back.x / 2, back.y / 2, 0});
-  step->setRotation(static_cast<float>(std::atan2(-back.y, -back.x) * 180 / std::numbers::pi));
+  step->setRotation(static_cast<float>(std::atan2(-static_cast<double>(back.y), -static_cast<double>(back.x)) * 180 / std::numbers::pi));
   if (auto* s = step->get<gf::Sprite>()) s->size.x = length;
 }
 

@@ -43,7 +43,7 @@ inline bool withinStep(gf::Vec3 from, gf::Vec3 to) { return gf::distance(from, t
 inline float distanceToDoor(gf::Vec3 point, gf::Vec3 door) {
   const float dx = std::max(0.0f, std::abs(point.x - door.x) - kDoorHalf);
   const float dy = std::max(0.0f, std::abs(point.y - door.y) - kDoorHalf);
-  return std::hypot(dx, dy);
+  return gf::Vec3{dx, dy, 0}.magnitude();  // not hypotf: the same under every C library
 }
 
 // A route may end on a door a step from its last point: the exit door, which
