@@ -68,19 +68,21 @@ class GoblinWalker : public gf::Behaviour {
   // frame: its x and y, or nothing once there is none. Records the route
   // length on the first call, and consumes a marker the goblin stands on.
   std::optional<gf::Vec3> FindClosestEnemy() {
-    const std::vector<gf::GameObject*> markers = findAllWithTag(kRow.markerTag);
-    if (primeraVez) {
-      measures().distancia = static_cast<std::int32_t>(markers.size());
-      primeraVez = false;
-    }
     const gf::Vec3 here = self().position();
     gf::GameObject* best = nullptr;
     float bestSqr = std::numeric_limits<float>::infinity();
-    for (gf::GameObject* m : markers)
-      if (const float d = (m->position() - here).sqrMagnitude(); d < bestSqr) {
-        best = m;
+    std::int32_t markers = 0;
+    this->forEachWithTag(kRow.markerTag, [&](gf::GameObject& m) {
+      ++markers;
+      if (const float d = (m.position() - here).sqrMagnitude(); d < bestSqr) {
+        best = &m;
         bestSqr = d;
       }
+    });
+    if (primeraVez) {
+      measures().distancia = markers;
+      primeraVez = false;
+    }
     WPTarget = best;
     if (!best) return std::nullopt;
     if (bestSqr < kReached) consume(*best);
