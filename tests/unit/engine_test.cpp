@@ -635,7 +635,10 @@ TEST(NumberForms, AsTheGameShowsThem) {
   for (float v : {0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, -0.0f, 0.0f, 1e-30f, -1e-30f, 999999936.0f, -999999936.0f,
                   1e9f, 3e12f, 16777217.0f, 8388608.5f, 4.4999995f})
     EXPECT_EQ(gf::formatF0(v), printed(v)) << v;
-  for (int k = -4000; k <= 4000; ++k) EXPECT_EQ(gf::formatF0(k * 0.125f), printed(k * 0.125f)) << k * 0.125f;
+  for (int k = -4000; k <= 4000; ++k) {
+    const float v = static_cast<float>(k) / 8;
+    EXPECT_EQ(gf::formatF0(v), printed(v)) << v;
+  }
 }
 
 TEST(RandomRange, SeededAndUniform) {
