@@ -5,9 +5,11 @@ Nothing here is timed against a limit: only that the figures are there.
 
   bench_report_test.py BENCH_REPORT BUILD_DIR
 """
+import os
 import re
 import subprocess
 import sys
+import tempfile
 
 FILTER = (r"^BM_(ContactStep|Box2DBroadPhase|Box2DContacts)(Still)?/(100|1000)/"
           r"|^BM_LevelPlayFrame/|^BM_SceneLoad/(Presentacion|MenuPrincipal)/")
@@ -20,9 +22,12 @@ NUMBER = re.compile(r"[0-9]")
 
 def main():
     report, build = sys.argv[1], sys.argv[2]
-    done = subprocess.run([report, "--build", build, "--summary", "--filter", FILTER, "--runs", "2",
-                           "--headless-runs", "1", "--min-time", "0.01"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # Its results go aside: those of a whole run stay for --from.
+    with tempfile.TemporaryDirectory() as tmp:
+        done = subprocess.run([report, "--build", build, "--summary", "--filter", FILTER, "--runs", "2",
+                               "--headless-runs", "1", "--min-time", "0.01",
+                               "--results", os.path.join(tmp, "results.json")],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     out = done.stdout
     faults = []
     if done.returncode != 0:
