@@ -5,6 +5,7 @@
 // the first tavern level with pointer input of its own, as a player would.
 #include <SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +100,15 @@ void click(std::vector<Step>& s, const std::string& button) {
   s.push_back(release());
 }
 
+// A goblin's route drawn from its anchor through the points, as a hand draws.
+void route(std::vector<Step>& s, const std::string& anchor, std::initializer_list<const char*> points) {
+  s.push_back(press(anchor));
+  for (const char* p : points) s.push_back(moveTo(p, 5));
+  s.push_back(release());
+}
+
+constexpr const char* kThree[] = {"Hink", "Grold", "Hagob"};
+
 // Runs frames until the steps are done, or for `seconds` when there are none.
 bool run(DesktopWindow& window, Game& game, std::vector<Step> steps, double seconds = 0) {
   const double end = wallSeconds() + seconds;
@@ -115,6 +125,16 @@ struct Measured {
   double cpu, wall;
 };
 
+// Frames until the scene's first picture is on the screen.
+bool untilShown(DesktopWindow& window, Game& game, const std::string& scene) {
+  for (bool shown = false; !shown;) {
+    const long drawn = window.pictures();
+    if (!window.frame()) return false;
+    shown = game.world->sceneName() == scene && window.pictures() > drawn;
+  }
+  return true;
+}
+
 Measured measure(DesktopWindow& window, Game& game, double seconds) {
   const long f0 = window.frames(), p0 = window.pictures();
   const double c0 = cpuSeconds(), w0 = wallSeconds();
@@ -128,11 +148,45 @@ void report(const char* what, const Measured& m) {
               100 * m.cpu / m.wall);
 }
 
+double rssMiB() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  long pages = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A tour of every scene (the menus, the tutorials, the levels), one after
+// another for `seconds` in all, each loaded over frames as the game loads
+// them and shown until its share of the time is up: the memory a long
+// session in the window comes to.
+void tour(DesktopWindow& window, Game& game, double seconds) {
+  std::vector<std::string> scenes;
+  for (const std::string& name : game.world->scenes().names())
+    if (name != "Presentacion" && name != "Ingame") scenes.push_back(name);
+  std::sort(scenes.begin(), scenes.end());
+  const double each = seconds / static_cast<double>(scenes.size());
+  double least = 1e9, most = 0;
+  const double w0 = wallSeconds();
+  for (const std::string& scene : scenes) {
+    game.world->loadSceneAsync(scene);
+    if (!untilShown(window, game, scene)) throw std::runtime_error("the game ended on the tour");
+    if (!run(window, game, {}, each)) throw std::runtime_error("the game ended on the tour");
+    least = std::min(least, rssMiB());
+    most = std::max(most, rssMiB());
+  }
+  std::printf("tour of %zu scenes in %.0f s: RSS after each scene %.1f to %.1f MiB; peak RSS %.1f MiB\n",
+              scenes.size(), wallSeconds() - w0, least, most, peakRssMiB());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
   const std::uint64_t t0 = SDL_GetPerformanceCounter();
   const double seconds = argc > 1 ? std::atof(argv[1]) : 4;
+  const double tourSeconds = argc > 2 ? std::atof(argv[2]) : 0;
   gf::GameOptions options;
   options.scene = "MenuPrincipal";
   options.seed = 1;
@@ -192,7 +246,41 @@ int main(int argc, char** argv) try {
   const gf::Vec3 to = at(*game.world, "Hink");
   if (from.x == to.x && from.y == to.y) throw std::runtime_error("Hink did not walk: the route was not drawn");
 
+  // The castle's last level with three goblins walking at once, far apart
+  // (the clock and each goblin's markers change too): what a frame costs
+  // when several small things move.
+  game.world->loadSceneAsync("Castillo_LVL9");
+  if (!untilShown(window, game, "Castillo_LVL9")) return 1;
+  std::vector<Step> three;
+  click(three, "BotonEmpezar");
+  for (const auto& [table, point] : {std::pair{"MesaT1_1", "gp_1_7"}, {"MesaT1_2", "gp_5_7"}, {"MesaT1_3", "gp_9_7"},
+                                     {"MesaT2_1", "gp_12_7"}, {"MesaT2_2", "gp_0_1"}})
+    drag(three, table, point);
+  click(three, "BotonRuta");
+  three.push_back(waitFrames(210));
+  for (const char* g : {"HinkBut", "GroldBut", "HagobBut"}) click(three, g);
+  route(three, "gP_1", {"gp_2_0", "gp_2_1", "gp_2_2", "gp_2_3", "gp_2_4", "gp_2_5", "gp_2_6", "gp_3_6", "gp_4_6",
+                        "gp_5_6", "gp_6_6", "gp_7_6", "gp_8_6", "gp_9_6", "gp_10_6", "gp_11_6", "gp_12_6", "gp_13_6",
+                        "gp_13_5", "gp_13_4", "gP_PuertaSalida"});
+  route(three, "gP_2", {"gp_4_0", "gp_4_1", "gp_4_2", "gp_4_3", "gp_5_3", "gp_6_3", "gp_7_3", "gp_8_3", "gp_8_4",
+                        "gp_9_4", "gp_10_4", "gp_11_4", "gp_12_4", "gp_13_4", "gP_PuertaSalida"});
+  route(three, "gP_3", {"gp_6_0", "gp_7_0", "gp_8_0", "gp_9_0", "gp_10_0", "gp_11_0", "gp_12_0", "gp_13_0", "gp_13_1",
+                        "gp_13_2", "gp_13_3", "gp_13_4", "gP_PuertaSalida"});
+  three.push_back(waitFrames(30));
+  click(three, "BotonPlay");
+  three.push_back(waitFrames(60));  // out of their doors
+  if (!run(window, game, three)) return 1;
+  std::vector<gf::Vec3> before;
+  for (const char* g : kThree) before.push_back(at(*game.world, g));
+  report("Castillo_LVL9 in play, three goblins walking", measure(window, game, seconds));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const gf::Vec3 now = at(*game.world, kThree[i]);
+    if (now.x == before[i].x && now.y == before[i].y)
+      throw std::runtime_error(std::string(kThree[i]) + " did not walk in Castillo_LVL9: the route was not drawn");
+  }
+
   std::printf("\nfirst picture %.0f ms after start; peak RSS %.1f MiB\n", first, peakRssMiB());
+  if (tourSeconds > 0) tour(window, game, tourSeconds);
   std::printf("from the menu to Taberna_LVL1's first picture: %.0f ms in %d frames, the longest %.1f ms of CPU\n",
               toLevelMs, loadFrames, longestMs);
   return 0;

@@ -69,18 +69,21 @@ class GoblinWalker : public gf::Behaviour {
   // frame: its x and y, or nothing once there is none. Records the route
   // length on the first call, and consumes a marker the goblin stands on.
   std::optional<gf::Vec3> FindClosestEnemy() {
-    const std::vector<gf::GameObject*> markers = findAllWithTag(kRow.markerTag);
+    const gf::Vec3 here = self().position();
+    rules::Nearest<gf::GameObject*> nearest{here};
+    std::int32_t markers = 0;
+    this->forEachWithTag(kRow.markerTag, [&](gf::GameObject& m) {
+      ++markers;
+      nearest.offer(&m, m.position());
+    });
     if (primeraVez) {
-      measures().distancia = static_cast<std::int32_t>(markers.size());
+      measures().distancia = markers;
       primeraVez = false;
     }
-    const gf::Vec3 here = self().position();
-    const auto at = [](const gf::GameObject* m) { return m->position(); };
-    const auto it = rules::nearest(markers.begin(), markers.end(), here, at);
-    gf::GameObject* best = it == markers.end() ? nullptr : *it;
+    gf::GameObject* best = nearest.best;
     WPTarget = best;
     if (!best) return std::nullopt;
-    if ((best->position() - here).sqrMagnitude() < rules::kReachedSqr) consume(*best);
+    if (nearest.bestSqr < rules::kReachedSqr) consume(*best);
     const gf::Vec3 p = best->position();
     return gf::Vec3{p.x, p.y, 0};
   }

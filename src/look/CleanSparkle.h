@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+
+#include "game/goblins.h"
 #include "look/Presentation.h"
 
 // A table sparkles the moment a goblin has finished scrubbing it: when the
@@ -12,4 +15,7 @@ class CleanSparkle : public look::Presentation {
 
  private:
   bool scrubbed_ = false;  // a goblin was scrubbing it in the last frame
+  // Its cleaning children by the family's order, found by name once and
+  // kept while each is still its child (a clone's copy finds its own).
+  std::array<gf::ObjRef, game::kGoblins.size()> children_;
 };

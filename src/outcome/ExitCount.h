@@ -56,10 +56,10 @@ class ExitCount : public Base {
 
   // The dirty tables and the goblins sent out, as they are in this frame.
   void lookAround() {
-    CantT1_Sucias = tagged(game::kSmallTable);
-    CantT2_Sucias = tagged(game::kMediumTable);
+    tagged(game::kSmallTable, CantT1_Sucias);
+    tagged(game::kMediumTable, CantT2_Sucias);
     MesasSucias = static_cast<std::int32_t>(CantT1_Sucias.size() + CantT2_Sucias.size());
-    for (const game::GoblinRow& g : game::kGoblins) detected[static_cast<std::size_t>(g.id)] = tagged(g.goblinTag);
+    for (const game::GoblinRow& g : game::kGoblins) tagged(g.goblinTag, detected[static_cast<std::size_t>(g.id)]);
   }
 
   // Every goblin sent out has come in (also when none was sent out).
@@ -80,10 +80,10 @@ class ExitCount : public Base {
   }
 
  private:
-  gf::ObjList tagged(std::string_view tag) const {
-    gf::ObjList out;
-    for (gf::GameObject* o : this->findAllWithTag(tag)) out.emplace_back(o);
-    return out;
+  // Filled again in place: the lists keep their room from frame to frame.
+  void tagged(std::string_view tag, gf::ObjList& out) const {
+    out.clear();
+    this->forEachWithTag(tag, [&](gf::GameObject& o) { out.emplace_back(&o); });
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/compat.h"
@@ -41,7 +42,9 @@ class Behaviour : public Component {
   bool createdStep() const { return created_; }
   bool startedStep() const { return started_; }
   // Enabled and on an object active in the hierarchy: the engine calls it.
-  bool isLive() const;
+  bool isLive() const {
+    return enabled() && !removed() && object().activeInHierarchy() && !object().destroyed();
+  }
 
  protected:
   GameObject& self() const { return object(); }
@@ -55,6 +58,12 @@ class Behaviour : public Component {
   void setTimeScale(float s) const;
   GameObject* find(std::string_view name) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // f(GameObject&) for each object findAllWithTag would give, in its order,
+  // with no list made.
+  template <class F>
+  void forEachWithTag(std::string_view tag, F&& f) const {
+    visitTagged(tag, [](void* fn, GameObject& o) { (*static_cast<std::remove_reference_t<F>*>(fn))(o); }, &f);
+  }
   // Runs one of this behaviour's operations after `delay` seconds of scaled
   // time: `invoke(&UI_Ingame_Manager::OnSigTime, 1)`. The call goes by the
   // operation's registered name, as logs and dumps show it; a member that
@@ -100,6 +109,7 @@ class Behaviour : public Component {
   // helpers above.
   World& world() const;
   [[noreturn]] void unregisteredOperation(const SourceLocation& at) const;
+  void visitTagged(std::string_view tag, void (*visit)(void*, GameObject&), void* fn) const;
   bool created_ = false;
   bool started_ = false;
 };

@@ -260,7 +260,7 @@ void DrawListBuilder::addText(DrawList& out, const GameObject& obj, std::string_
     else if (align == "left") x = box.x;
     else if (align == "right") x = box.x + box.w - adv;
     else x = box.x + (box.w - adv) / 2;
-    out.lines.push_back({line, static_cast<float>(x), static_cast<float>(baseline)});
+    out.lines.push_back({line, static_cast<float>(x), static_cast<float>(baseline), static_cast<float>(adv)});
     baseline += lineH;
   }
   out.items.push_back(it);

@@ -37,10 +37,12 @@ struct DrawItem {
   std::uint32_t firstLine = 0, lineCount = 0;  // a text's lines in DrawList::lines
 };
 
-// A line of a text: where its first glyph starts on its baseline.
+// A line of a text: where its first glyph starts on its baseline, and how
+// far its glyphs advance from there.
 struct TextLine {
   std::string_view text;
   float x = 0, baseline = 0;
+  float width = 0;
 };
 
 // What the player sees, back to front: the world through the camera, then the

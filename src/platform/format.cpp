@@ -18,7 +18,19 @@ std::string printfForm(const char* fmt, float v) {
 }
 }  // namespace
 
-std::string formatF0(float v) { return printfForm("%.0f", v); }
+std::string formatF0(float v) {
+  // Clocks show one every frame: whole numbers are made without printf,
+  // rounded as it rounds (to nearest, halves to even), "-0" included.
+  if (std::fabs(v) < 1e9f) {
+    const double r = std::nearbyint(static_cast<double>(v));
+    char buf[16];
+    char* at = buf;
+    if (r == 0 && std::signbit(r)) *at++ = '-';
+    at = std::to_chars(at, buf + sizeof buf, static_cast<long long>(r)).ptr;
+    return std::string(buf, at);
+  }
+  return printfForm("%.0f", v);
+}
 std::string formatF2(float v) { return printfForm("%.2f", v); }
 
 std::string formatNumber(float v) {

@@ -96,8 +96,11 @@ ObjRef::ObjRef(GameObject* obj) {
 
 GameObject* ObjRef::get() const {
   if (!world_) return nullptr;
+  if (foundAt_ == world_->objectsEpoch()) return found_;
   GameObject* o = world_->resolve(id_);
-  return o && !o->destroyed() ? o : nullptr;
+  found_ = o && !o->destroyed() ? o : nullptr;
+  foundAt_ = world_->objectsEpoch();
+  return found_;
 }
 
 void ObjRef::setActive(bool on) const {

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -85,12 +87,20 @@ class GameObject {
   bool isPrototype() const { return prototype_; }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The first component that is a T, null when there is none. Each kind is
+  // looked for once: the answer is kept until the components change, so
+  // that behaviours asking every frame cost a few comparisons.
   template <class T>
   T* get() const {
+    const std::type_info* kind = &typeid(T);
+    for (std::size_t k = 0; k < foundCount_; ++k)
+      if (found_[k].kind == kind) return static_cast<T*>(found_[k].component);
+    T* t = nullptr;
     for (auto& c : components_)
       if (!c->removed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if ((t = dynamic_cast<T*>(c.get()))) break;
+    if (foundCount_ < found_.size()) found_[foundCount_++] = {kind, t};
+    return t;
   }
   Component* componentByType(std::string_view typeName) const;
 
@@ -105,6 +115,8 @@ class GameObject {
   void refreshActive(bool parentActive);
   // Tells the components of this object and of its subtree that they moved.
   void moved();
+  // A component joined, left or was marked removed: get() looks again.
+  void componentsChanged() { foundCount_ = 0; }
 
   World& world_;
   std::uint64_t id_;
@@ -121,6 +133,14 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // The kinds get() was asked for, the first few (an object is asked for
+  // three or four): kept in the object, so that keeping them allocates nothing.
+  struct Found {
+    const std::type_info* kind;
+    void* component;  // a T* of that kind, or null
+  };
+  mutable std::array<Found, 6> found_{};
+  mutable std::uint8_t foundCount_ = 0;
 };
 
 template <class T>

@@ -28,6 +28,20 @@ Rect united(Rect a, Rect b) {
   return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
 
+// Two areas are drawn as one when the box around both is little more than
+// they are: what drawing it costs in pixels beyond them is below a small
+// square's worth (each area drawn has a cost of its own too).
+constexpr float kMergeSlack = 48 * 48;
+
+float extra(Rect a, Rect b) {
+  const Rect u = united(a, b);
+  return u.w * u.h - a.w * a.h - b.w * b.h;
+}
+
+// Where a text's glyphs can reach about its lines: bold accents above the
+// ascent, descenders below, and overhangs on either side.
+constexpr float kGlyphAbove = 1.3f, kGlyphBelow = 0.5f, kGlyphSide = 0.3f;
+
 }  // namespace
 
 void PictureMemo::describe(const DrawList& list, const DrawItem& it, std::string& keys, std::vector<Item>& items) {
@@ -38,7 +52,7 @@ void PictureMemo::describe(const DrawList& list, const DrawItem& it, std::string
                   it.color.a, it.fontSize})
     put(keys, f);
   putText(keys, it.image);
-  Item item{0, {}, it.kind != DrawItem::Kind::Text};
+  Item item{0, {}};
   if (it.kind == DrawItem::Kind::Text) {
     put(keys, it.lineCount);
     for (std::uint32_t k = 0; k < it.lineCount; ++k) {
@@ -46,6 +60,10 @@ void PictureMemo::describe(const DrawList& list, const DrawItem& it, std::string
       putText(keys, line.text);
       put(keys, line.x);
       put(keys, line.baseline);
+      const float size = it.fontSize;
+      const Rect glyphs{line.x - kGlyphSide * size, line.baseline - kGlyphAbove * size,
+                        line.width + 2 * kGlyphSide * size, (kGlyphAbove + kGlyphBelow) * size};
+      item.bounds = k ? united(item.bounds, glyphs) : glyphs;
     }
   } else {
     // A circle around the centre covers any rotation; the front end takes
@@ -57,12 +75,40 @@ void PictureMemo::describe(const DrawList& list, const DrawItem& it, std::string
   items.push_back(item);
 }
 
-PictureMemo::Change PictureMemo::update(const DrawList& list, const std::string& extra) {
+void PictureMemo::add(Rect r) {
+  std::vector<Rect>& areas = change_.areas;
+  // Merged with every area it lies close to, the merged one looked at again.
+  for (std::size_t i = 0; i < areas.size();) {
+    if (extra(areas[i], r) <= kMergeSlack) {
+      r = united(areas[i], r);
+      areas[i] = areas.back();
+      areas.pop_back();
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  areas.push_back(r);
+  // Too many: the two that cost least together become one.
+  while (areas.size() > kMostAreas) {
+    std::size_t a = 0, b = 1;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j)
+        if (extra(areas[i], areas[j]) < extra(areas[a], areas[b])) a = i, b = j;
+    areas[a] = united(areas[a], areas[b]);
+    areas[b] = areas.back();
+    areas.pop_back();
+  }
+}
+
+const PictureMemo::Change& PictureMemo::update(const DrawList& list, const std::string& extra) {
   nextKeys_.clear();
   nextItems_.clear();
   for (const DrawItem& it : list.items) describe(list, it, nextKeys_, nextItems_);
 
-  Change c;
+  Change& c = change_;
+  c.any = c.all = false;
+  c.areas.clear();
   if (!valid_ || extra != extra_ || nextItems_.size() != items_.size()) {
     c.any = c.all = true;
   } else if (nextKeys_ != keys_) {
@@ -72,17 +118,13 @@ PictureMemo::Change PictureMemo::update(const DrawList& list, const std::string&
       const std::string_view a(keys_.data() + fromWas, was.end - fromWas);
       const std::string_view b(nextKeys_.data() + fromNow, now.end - fromNow);
       if (a == b) continue;
-      if (!was.bounded || !now.bounded) {
-        c.all = true;
-        break;
-      }
-      const Rect both = united(was.bounds, now.bounds);
-      c.area = c.any ? united(c.area, both) : both;
+      // A text of no lines covers nothing, and is not at the canvas's corner.
+      const bool wasEmpty = was.bounds.w <= 0 && was.bounds.h <= 0, nowEmpty = now.bounds.w <= 0 && now.bounds.h <= 0;
+      if (!wasEmpty || !nowEmpty) add(wasEmpty ? now.bounds : nowEmpty ? was.bounds : united(was.bounds, now.bounds));
       c.any = true;
     }
-    c.any = c.any || c.all;
   }
-  if (c.all) c.area = {0, 0, kCanvasWidth, kCanvasHeight};
+  if (c.all) c.areas.assign(1, Rect{0, 0, kCanvasWidth, kCanvasHeight});
   keys_.swap(nextKeys_);
   items_.swap(nextItems_);
   extra_ = extra;

@@ -62,6 +62,7 @@ struct ClassInfo {
   // Only draws or sounds (a class with `static constexpr bool
   // kPresentationOnly = true`): a run without presentation leaves it out.
   bool presentation = false;
+  bool updates = true;  // false: a behaviour with no update step of its own
   int order = 0;  // execution order: lower runs first within a phase
   std::function<std::unique_ptr<Component>()> create;
   // A copy of every member of a component of this class (clones use it).
@@ -287,6 +288,8 @@ bool registerClass(std::string_view name) {
   info->name = name;
   info->behaviour = std::is_base_of_v<Behaviour, C>;
   if constexpr (requires { C::kPresentationOnly; }) info->presentation = C::kPresentationOnly;
+  if constexpr (requires { &C::onUpdate; })  // a protected step is one of its own
+    info->updates = !std::is_same_v<decltype(&C::onUpdate), void (Behaviour::*)()>;
   info->create = [] { return std::unique_ptr<Component>(new C()); };
   info->copy = [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
   ClassBinder<C> binder(*info, info->name);

@@ -33,6 +33,9 @@ class ObjRef {
  private:
   World* world_ = nullptr;
   std::uint64_t id_ = 0;
+  // What get() found, good while the world's objects have not changed since.
+  mutable GameObject* found_ = nullptr;
+  mutable std::uint64_t foundAt_ = 0;
 };
 
 // A field that wants a component of the referenced object (a text, an audio

@@ -18,6 +18,8 @@ World::~World() = default;
 
 GameObject* World::adopt(std::unique_ptr<GameObject> obj) {
   GameObject* o = obj.get();
+  ++objectsEpoch_;
+  o->componentsChanged();
   byId_[o->id_] = o;
   owned_.push_back(std::move(obj));
   if (!o->prototype_) {
@@ -32,10 +34,10 @@ GameObject* World::adopt(std::unique_ptr<GameObject> obj) {
 void World::registerComponent(Component& c) {
   c.seq_ = nextSeq_++;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    const int order = b->classInfo().order;
-    auto at = std::upper_bound(behaviours_.begin(), behaviours_.end(), order,
-                               [](int o, const Behaviour* x) { return o < x->classInfo().order; });
-    behaviours_.insert(at, b);
+    if (b->classInfo().updates) {
+      if (updating_) joining_.push_back(b);
+      else addUpdater(b);
+    }
     pendingStart_.push_back(b);
     contacts_.listenersChanged(*b->owner_, true);
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
@@ -73,6 +75,7 @@ Component& World::addComponent(GameObject& obj, const ClassInfo& cls) {
   c->class_ = &cls;
   Component& ref = *c;
   obj.components_.push_back(std::move(c));
+  obj.componentsChanged();
   registerComponent(ref);
   if (obj.inScene_) ref.activationChanged(obj.activeInHierarchy_);
   if (auto* b = dynamic_cast<Behaviour*>(&ref); b && obj.activeInHierarchy_ && !obj.destroyed_) {
@@ -101,10 +104,7 @@ GameObject* World::findAny(std::string_view name) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  tags_.forEach(tag, [&](GameObject& o) {
-    if (!o.destroyed_) out.push_back(&o);
-    return true;
-  });
+  forEachWithTag(tag, [&](GameObject& o) { out.push_back(&o); });
   return out;
 }
 
@@ -201,6 +201,7 @@ void World::destroy(GameObject* obj) {
     o->destroyed_ = true;
     contacts_.touchColliders(*o);
   }
+  ++objectsEpoch_;
   needsFree_ = true;
 }
 
@@ -211,6 +212,7 @@ void World::markPersistent(GameObject* obj) {
 void World::removeComponent(Component* c) {
   if (!c || c->removed_) return;
   c->removed_ = true;
+  c->owner_->componentsChanged();
   if (auto* col = dynamic_cast<Collider*>(c)) contacts_.touch(*col);
   else if (c->classInfo().behaviour) contacts_.listenersChanged(*c->owner_, false);
   needsFree_ = true;
@@ -236,18 +238,19 @@ void World::activated(GameObject& obj) {
 bool World::runsBefore(const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
 
 void World::invoke(Behaviour& b, const std::string& op, float delay) {
-  if (!b.classInfo().op(op)) {
+  const OpInfo* found = b.classInfo().op(op);
+  if (!found) {
     logOnce("delayed call: " + b.typeName() + " has no operation '" + op + "'");
     return;
   }
-  calls_.push_back({b.object().id(), &b, op, scaledTime_ + std::max(0.0f, delay), nextCall_++});
+  calls_.push_back({b.object().id(), &b, found, scaledTime_ + std::max(0.0f, delay), nextCall_++});
 }
 
 std::vector<World::PendingCall> World::pendingCalls() const {
   std::vector<Call> calls = calls_;
   std::sort(calls.begin(), calls.end(), runsBefore);
   std::vector<PendingCall> out;
-  for (const Call& c : calls) out.push_back({c.behaviour, c.op, std::max(0.0, c.due - scaledTime_)});
+  for (const Call& c : calls) out.push_back({c.behaviour, c.op->name, std::max(0.0, c.due - scaledTime_)});
   return out;
 }
 
@@ -279,7 +282,8 @@ void World::runStarts() {
 void World::runCalls() {
   if (dt_ <= 0 || calls_.empty()) return;
   constexpr double kEps = 1e-6;  // scaled time is a sum of frame times
-  std::vector<Call> due;
+  std::vector<Call>& due = dueCalls_;
+  due.clear();
   for (auto& c : calls_)
     if (c.due <= scaledTime_ + kEps) due.push_back(c);
   if (due.empty()) return;
@@ -290,14 +294,29 @@ void World::runCalls() {
   for (const Call& c : due) {
     GameObject* o = resolve(c.objectId);
     if (!o || o->destroyed_ || c.behaviour->removed()) continue;
-    if (const OpInfo* op = c.behaviour->classInfo().op(c.op)) op->run(*c.behaviour);
+    c.op->run(*c.behaviour);
   }
 }
 
+void World::addUpdater(Behaviour* b) {
+  const int order = b->classInfo().order;
+  auto at = std::upper_bound(updaters_.begin(), updaters_.end(), order,
+                             [](int o, const Behaviour* x) { return o < x->classInfo().order; });
+  updaters_.insert(at, b);
+}
+
+// The behaviours there as the step begins are updated; those that join
+// during it wait for the next frame, and take their places then.
 void World::runUpdates() {
-  const std::vector<Behaviour*> snapshot = behaviours_;
-  for (auto* b : snapshot)
+  updating_ = true;
+  const std::size_t count = updaters_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    Behaviour* b = updaters_[k];
     if (b->started_ && b->isLive()) b->onUpdate();
+  }
+  updating_ = false;
+  for (Behaviour* b : joining_) addUpdater(b);
+  joining_.clear();
 }
 
 const DrawList& World::drawList() {
@@ -474,10 +493,11 @@ void World::endOfFrame() {
 
 void World::freeDestroyed() {
   needsFree_ = false;
+  ++objectsEpoch_;
   contacts_.endContactsOfLeaving();
   contacts_.forgetLeaving();
   auto gone = [](const Component* c) { return c->removed() || c->object().destroyed(); };
-  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
   audio_.erase(std::remove_if(audio_.begin(), audio_.end(), gone), audio_.end());
   players_.erase(std::remove_if(players_.begin(), players_.end(), gone), players_.end());

@@ -53,11 +53,22 @@ class World {
     return static_cast<T&>(addComponent(obj, *Registry::instance().find(std::type_index(typeid(T)))));
   }
   GameObject* resolve(std::uint64_t id) const;
+  // Counts the changes of which objects there are (made, destroyed, freed),
+  // from 1: a reference that resolved at this count still holds.
+  std::uint64_t objectsEpoch() const { return objectsEpoch_; }
   // Objects of the scene and the persistent ones, in creation order.
   const std::vector<GameObject*>& objects() const { return order_; }
   GameObject* find(std::string_view name) const;     // active in the hierarchy
   GameObject* findAny(std::string_view name) const;  // active or not
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // f(GameObject&) for each of them, in the same order, with no list made.
+  template <class F>
+  void forEachWithTag(std::string_view tag, F&& f) const {
+    tags_.forEach(tag, [&](GameObject& o) {
+      if (!o.destroyed()) f(o);
+      return true;
+    });
+  }
   GameObject* firstWithTag(std::string_view tag) const;
   // A copy of `source` and its subtree at the world position `pos`; with a
   // parent, the copy is its last child (a missing or template parent: none).
@@ -132,7 +143,7 @@ class World {
   struct Call {
     std::uint64_t objectId;
     Behaviour* behaviour;
-    std::string op;
+    const OpInfo* op;  // of the behaviour's class
     double due;
     std::uint64_t seq;
   };
@@ -142,6 +153,7 @@ class World {
   void runStarts();
   void runCalls();
   void runUpdates();
+  void addUpdater(Behaviour* b);
   void processInput();
   void endOfFrame();
   void freeDestroyed();
@@ -167,15 +179,20 @@ class World {
   DrawList shown_;
 
   std::uint64_t nextId_ = 1;
+  std::uint64_t objectsEpoch_ = 1;
   std::uint64_t nextSeq_ = 1;
   std::unordered_map<std::uint64_t, GameObject*> byId_;
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> order_;       // in-scene objects, creation order
-  std::vector<Behaviour*> behaviours_;   // sorted by execution order, then creation
+  // The behaviours with an update step, sorted by execution order, then creation.
+  std::vector<Behaviour*> updaters_;
+  std::vector<Behaviour*> joining_;  // added while the updates run
+  bool updating_ = false;
   std::vector<Behaviour*> pendingStart_;
   std::vector<AudioSource*> audio_;
   std::vector<AnimationPlayer*> players_;
   std::vector<Call> calls_;
+  std::vector<Call> dueCalls_;  // runCalls' own, kept for its room
   std::uint64_t nextCall_ = 1;
   std::set<std::string> said_;
   bool needsFree_ = false;

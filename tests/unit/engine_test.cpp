@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -84,6 +85,41 @@ TEST(Lifecycle, LateActivationAndEnabling) {
   t.obj("C").setActive(true);
   t.frames(1);
   EXPECT_EQ(only("C"), Trace{"C update"});
+}
+
+// A frame looks components and objects up through what it found before:
+// every change of what an object holds, or of which objects there are, is
+// seen at once.
+TEST(Lookups, ComponentsAndReferencesFollowEveryChange) {
+  TestWorld t("engine_lifecycle");
+  t.frames(1);
+  gf::GameObject& x = t.w().createObject("X");
+  EXPECT_EQ(x.get<Probe>(), nullptr);
+  EXPECT_EQ(x.get<gf::Behaviour>(), nullptr);
+  Shelf& shelf = t.w().add<Shelf>(x);
+  Probe& probe = t.w().add<Probe>(x);
+  EXPECT_EQ(x.get<Probe>(), &probe);
+  EXPECT_EQ(x.get<gf::Behaviour>(), &shelf);  // the first that is one
+  t.w().removeComponent(&shelf);
+  EXPECT_EQ(x.get<Shelf>(), nullptr);
+  EXPECT_EQ(x.get<gf::Behaviour>(), &probe);
+  t.frames(1);
+  EXPECT_EQ(x.get<gf::Behaviour>(), &probe);
+
+  gf::ObjRef ref(&x);
+  gf::CompRef<Probe> probeRef(ref);
+  EXPECT_EQ(ref.get(), &x);
+  EXPECT_EQ(probeRef.get(), &probe);
+  t.w().destroy(&x);
+  EXPECT_EQ(ref.get(), nullptr);  // at once, before it is freed
+  EXPECT_EQ(probeRef.get(), nullptr);
+  t.frames(1);
+  EXPECT_EQ(ref.get(), nullptr);
+
+  // Only the classes with an update step of their own are visited each frame.
+  EXPECT_TRUE(gf::Registry::instance().find("Probe")->updates);
+  EXPECT_TRUE(gf::Registry::instance().find("EarlyProbe")->updates);
+  EXPECT_FALSE(gf::Registry::instance().find("Shelf")->updates);
 }
 
 TEST(DelayedCalls, ScaledTimeFrozenDisabledAndDestroyed) {
@@ -617,6 +653,20 @@ TEST(NumberForms, AsTheGameShowsThem) {
     EXPECT_EQ(gf::formatF0(c.v), c.f0) << c.v;
     EXPECT_EQ(gf::formatF2(c.v), c.f2) << c.v;
     EXPECT_EQ(gf::formatNumber(c.v), c.plain) << c.v;
+  }
+  // Whole numbers are made without printf: the same text for halves, small
+  // negatives and the largest values of that path.
+  auto printed = [](float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+    return std::string(buf);
+  };
+  for (float v : {0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, -0.0f, 0.0f, 1e-30f, -1e-30f, 999999936.0f, -999999936.0f,
+                  1e9f, 3e12f, 16777217.0f, 8388608.5f, 4.4999995f})
+    EXPECT_EQ(gf::formatF0(v), printed(v)) << v;
+  for (int k = -4000; k <= 4000; ++k) {
+    const float v = static_cast<float>(k) / 8;
+    EXPECT_EQ(gf::formatF0(v), printed(v)) << v;
   }
 }
 

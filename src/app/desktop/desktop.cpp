@@ -118,7 +118,7 @@ namespace desktop {
 // The window's picture: drawn in software by cairo, the very picture a
 // screenshot gets, and sent to the window only where it changed: through the
 // renderer's texture, or without a renderer straight into the window's own
-// surface, where only the changed rectangle goes to the display.
+// surface, where only the changed rectangles go to the display.
 class Screen {
  public:
   Screen(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
@@ -170,31 +170,38 @@ class Screen {
       h_ = v.pixelsH;
       lost_ = true;
     }
-    PixelRect changed = picture_.update(r, world, notices, w_, h_, kWarmSeconds);
+    const std::vector<PixelRect>& changed = picture_.update(r, world, notices, w_, h_, kWarmSeconds);
     const Shown none{false, false, picture_.ready()};
-    const bool drawn = changed.w > 0;
-    if (lost_) changed = {0, 0, w_, h_};
-    if (changed.w <= 0) return none;
+    const bool drawn = !changed.empty();
+    rects_.clear();
+    if (lost_) rects_.push_back({0, 0, w_, h_});
+    else
+      for (const PixelRect& c : changed) rects_.push_back({c.x, c.y, c.w, c.h});
+    if (rects_.empty()) return none;
     cairo_surface_t* s = picture_.surface();
     const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* from = cairo_image_surface_get_data(s) + changed.y * stride + changed.x * 4;
-    SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
+    unsigned char* pixels = cairo_image_surface_get_data(s);
     if (renderer_) {
-      if (SDL_UpdateTexture(texture_, &rect, from, stride) != 0) return none;
+      for (const SDL_Rect& rect : rects_)
+        if (SDL_UpdateTexture(texture_, &rect, pixels + rect.y * stride + rect.x * 4, stride) != 0) return none;
       SDL_RenderClear(renderer_);
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
       SDL_RenderPresent(renderer_);
     } else {
       SDL_Surface* ws = SDL_GetWindowSurface(window_);
-      SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(from, rect.w, rect.h, 32, stride,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-      if (!ws || !part) {
-        if (part) SDL_FreeSurface(part);
+      SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w_, h_, 32, stride, SDL_PIXELFORMAT_ARGB8888);
+      if (!ws || !whole) {
+        if (whole) SDL_FreeSurface(whole);
         return none;
       }
-      SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
-      const bool ok = SDL_BlitSurface(part, nullptr, ws, &rect) == 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
-      SDL_FreeSurface(part);
+      SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+      bool ok = true;
+      for (SDL_Rect rect : rects_) {
+        SDL_Rect to = rect;
+        ok = ok && SDL_BlitSurface(whole, &rect, ws, &to) == 0;
+      }
+      ok = ok && SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0;
+      SDL_FreeSurface(whole);
       if (!ok) return none;
     }
     lost_ = false;
@@ -208,6 +215,7 @@ class Screen {
   int w_ = 0, h_ = 0;
   bool lost_ = true;
   Picture picture_;
+  std::vector<SDL_Rect> rects_;  // sent to the window this frame
 };
 
 DesktopWindow::DesktopWindow(Game& game, std::uint64_t startTicks)

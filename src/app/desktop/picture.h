@@ -25,13 +25,14 @@ class Picture {
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
-  // Brings the picture up to date at w x h pixels; returns the pixels drawn
-  // again (none when the picture is the one already shown). A change whose
+  // Brings the picture up to date at w x h pixels; returns the rectangles
+  // drawn again, apart from each other (none when the picture is the one
+  // already shown), good until the next update. A change whose
   // new art takes more than `warmSeconds` to draw is left for later calls,
   // which draw the rest of the art: `ready()` is false until the picture is
   // drawn, and the picture stays the last one meanwhile.
-  PixelRect update(Renderer& r, World& world, const std::vector<std::string>& notices, int w, int h,
-                   double warmSeconds = std::numeric_limits<double>::infinity());
+  const std::vector<PixelRect>& update(Renderer& r, World& world, const std::vector<std::string>& notices, int w,
+                                       int h, double warmSeconds = std::numeric_limits<double>::infinity());
   bool ready() const { return ready_; }
   // ARGB32, w x h; null before the first update.
   cairo_surface_t* surface() const { return surface_; }
@@ -40,6 +41,9 @@ class Picture {
   cairo_surface_t* surface_ = nullptr;
   PictureMemo memo_;
   std::string notices_;
+  std::vector<PixelRect> drawn_;
+  std::string scene_;        // of the picture shown
+  bool sceneChange_ = false;  // a new scene's art is being drawn
   bool ready_ = true;
 };
 

@@ -5,6 +5,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <librsvg/rsvg.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -72,14 +75,15 @@ ImageCache::ImageCache(std::string assetsDir, std::size_t budgetBytes) : dir_(st
 
 ImageCache::~ImageCache() {
   for (auto& [k, e] : entries_) cairo_surface_destroy(e.surface);
-  for (auto& [k, h] : handles_)
-    if (h) g_object_unref(h);
+  for (auto& [k, f] : handles_)
+    if (f.handle) g_object_unref(f.handle);
 }
 
 RsvgHandle* ImageCache::handle(const std::string& relPath, std::string& error) {
   if (auto it = handles_.find(relPath); it != handles_.end()) {
-    if (!it->second) error = failures_[relPath];
-    return it->second;
+    it->second.scene = scene_;
+    if (!it->second.handle) error = failures_[relPath];
+    return it->second.handle;
   }
   GError* err = nullptr;
   // Only a regular file: a pipe in an image's place would hold the window.
@@ -96,7 +100,7 @@ RsvgHandle* ImageCache::handle(const std::string& relPath, std::string& error) {
   }
   if (err) g_error_free(err);
   if (!h) error = failures_[relPath];
-  handles_[relPath] = h;
+  handles_[relPath] = {h, scene_};
   return h;
 }
 
@@ -109,9 +113,39 @@ std::string ImageCache::keyOf(std::string_view relPath, int w, int h, const Look
   return k;
 }
 
-bool ImageCache::has(std::string_view relPath, int w, int h, const Look& look) const {
+bool ImageCache::has(std::string_view relPath, int w, int h, const Look& look) {
   const std::string k = keyOf(relPath, w, h, look);
-  return entries_.count(k) || undrawable_.count(k) || failures_.count(std::string(relPath));
+  if (auto it = entries_.find(k); it != entries_.end()) {
+    it->second.scene = scene_;
+    return true;
+  }
+  return undrawable_.count(k) || failures_.count(std::string(relPath));
+}
+
+void ImageCache::keepNextScene() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.scene == scene_) {
+      ++it;
+      continue;
+    }
+    bytes_ -= it->second.bytes;
+    cairo_surface_destroy(it->second.surface);
+    lru_.erase(it->second.lru);
+    it = entries_.erase(it);
+  }
+  // A file that could not be read stays known as such.
+  for (auto it = handles_.begin(); it != handles_.end();) {
+    if (it->second.scene == scene_ || !it->second.handle) {
+      ++it;
+      continue;
+    }
+    g_object_unref(it->second.handle);
+    it = handles_.erase(it);
+  }
+#ifdef __GLIBC__
+  // What went is mostly small blocks of the files read: give the room back.
+  malloc_trim(0);
+#endif
 }
 
 cairo_surface_t* ImageCache::get(std::string_view relPath, int w, int h, const Look& look, std::string& error) {
@@ -121,6 +155,7 @@ cairo_surface_t* ImageCache::get(std::string_view relPath, int w, int h, const L
   const std::uint8_t r = byte(look.tint.r), g = byte(look.tint.g), b = byte(look.tint.b);
   if (auto it = entries_.find(key); it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
+    it->second.scene = scene_;
     return it->second.surface;
   }
   RsvgHandle* hd = handle(std::string(relPath), error);
@@ -163,7 +198,8 @@ cairo_surface_t* ImageCache::get(std::string_view relPath, int w, int h, const L
     cairo_surface_mark_dirty(s);
   }
   lru_.push_front(key);
-  Entry e{s, static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * static_cast<std::size_t>(h), lru_.begin()};
+  Entry e{s, static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * static_cast<std::size_t>(h), lru_.begin(),
+          scene_};
   bytes_ += e.bytes;
   entries_.emplace(key, e);
   evict();

@@ -25,7 +25,10 @@ namespace gf::desktop {
 
 // SVG files of assets/ drawn once at each pixel size (and tint) they are shown
 // at. The least recently used pictures go when the cache outgrows its budget,
-// so that a window resized many times does not keep every old size.
+// so that a window resized many times does not keep every old size; and when
+// a new scene is shown, what the scene before used and the new one does not
+// goes (the files read, too), so that the memory follows the scene on the
+// screen rather than every scene visited.
 class ImageCache {
  public:
   explicit ImageCache(std::string assetsDir, std::size_t budgetBytes = 128u << 20);
@@ -42,7 +45,12 @@ class ImageCache {
   // the next call.
   cairo_surface_t* get(std::string_view relPath, int w, int h, const Look& look, std::string& error);
   // Whether `get` would answer at once: drawn already, or known not to draw.
-  bool has(std::string_view relPath, int w, int h, const Look& look) const;
+  // A picture there counts as used, as by `get`.
+  bool has(std::string_view relPath, int w, int h, const Look& look);
+  // From now on what is used belongs to the next scene.
+  void nextScene() { ++scene_; }
+  // Lets go of every picture and file not used since nextScene().
+  void keepNextScene();
   std::size_t bytes() const { return bytes_; }
   std::size_t entries() const { return entries_.size(); }
   const std::string& assetsDir() const { return dir_; }
@@ -52,6 +60,11 @@ class ImageCache {
     cairo_surface_t* surface = nullptr;
     std::size_t bytes = 0;
     std::list<std::string>::iterator lru;
+    std::uint64_t scene = 0;  // the last scene that used it
+  };
+  struct File {
+    RsvgHandle* handle = nullptr;  // null: could not be read
+    std::uint64_t scene = 0;
   };
   static std::string keyOf(std::string_view relPath, int w, int h, const Look& look);
   RsvgHandle* handle(const std::string& relPath, std::string& error);
@@ -59,7 +72,8 @@ class ImageCache {
 
   std::string dir_;
   std::size_t budget_, bytes_ = 0;
-  std::unordered_map<std::string, RsvgHandle*> handles_;  // null: could not be read
+  std::uint64_t scene_ = 0;
+  std::unordered_map<std::string, File> handles_;
   std::unordered_map<std::string, std::string> failures_;  // files that cannot be read
   std::unordered_set<std::string> undrawable_;               // keys whose drawing failed
   std::unordered_map<std::string, Entry> entries_;

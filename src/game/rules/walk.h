@@ -28,18 +28,29 @@ inline gf::Vec3 stepToward(gf::Vec3 from, gf::Vec3 to, float reach) {
 // A marker closer than this (squared) is reached and consumed.
 inline constexpr float kReachedSqr = 1e-10f;
 
-// The nearest of `markers` to `here` by squared distance, the first of
-// equals; `end` when there is none. `at(m)` gives a marker's position.
-template <class It, class At>
-It nearest(It begin, It end, gf::Vec3 here, At at) {
-  It best = end;
+// The nearest to `here` of the markers offered one at a time, by squared
+// distance: the first of equals. `H` is how the caller holds a marker; a
+// caller may walk its markers without gathering them into a list.
+template <class H>
+struct Nearest {
+  gf::Vec3 here;
+  H best{};
   float bestSqr = std::numeric_limits<float>::infinity();
-  for (It m = begin; m != end; ++m)
-    if (const float d = (at(*m) - here).sqrMagnitude(); d < bestSqr) {
-      best = m;
+  void offer(H marker, gf::Vec3 at) {
+    if (const float d = (at - here).sqrMagnitude(); d < bestSqr) {
+      best = marker;
       bestSqr = d;
     }
-  return best;
+  }
+};
+
+// The nearest of `markers` to `here`, as Nearest chooses; `end` when there is
+// none. `at(m)` gives a marker's position.
+template <class It, class At>
+It nearest(It begin, It end, gf::Vec3 here, At at) {
+  Nearest<It> n{here, end};
+  for (It m = begin; m != end; ++m) n.offer(m, at(*m));
+  return n.best;
 }
 
 struct WalkGoblin {
