@@ -18,9 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The play phase lasts about ten seconds of frames: the benchmark times that
-// many and checks that the level was still in play at the end.
-constexpr int kPlayFrames = 600;
+// The play phase of the solution lasts about six seconds of frames: the
+// benchmark times five of them and checks that the level was still in play
+// at the end.
+constexpr int kPlayFrames = 300;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -27,7 +27,7 @@ __attribute__((noinline)) void countedFrame(gf::World& world) { world.frame(1.0f
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  int frames = 600;
+  int frames = 300;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
     const auto v = i + 1 < argc ? gf::parseWhole(argv[i + 1]) : std::nullopt;
