@@ -132,9 +132,9 @@ void SceneLibrary::index() {
     std::map<std::string, std::string> here;
     for (const auto& p : files) {
       const std::string name = *sceneNameOf(p);
-      if (auto [it, fresh] = here.emplace(name, p.string()); !fresh) {
+      if (auto [first, fresh] = here.emplace(name, p.string()); !fresh) {
         indexError_.emplace(p.string(), 1, "", "",
-                            "a second scene named '" + name + "' (the first is " + it->second +
+                            "a second scene named '" + name + "' (the first is " + first->second +
                                 ":1); scene names are unique within " + dir);
         throw *indexError_;
       }
