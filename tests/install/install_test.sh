@@ -116,8 +116,10 @@ menu() {
   xvfb=$!
   for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
   display=:$(cat "$tmp/display")
+  # A bare environment, as a desktop's launcher gives; a sanitizer build's
+  # options still reach it.
   (cd / && exec env -i HOME="$tmp/home" PATH=/usr/bin:/bin DISPLAY="$display" SDL_AUDIODRIVER=dummy \
-    "$exec" >"$tmp/window.out" 2>&1) &
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} "$exec" >"$tmp/window.out" 2>&1) &
   pid=$!
   for _ in $(seq 150); do
     window=$(DISPLAY=$display xdotool search --classname "$class" 2>/dev/null | head -1)
