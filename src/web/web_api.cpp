@@ -8,6 +8,7 @@
 
 #include "app/game.h"
 #include "app/mixer.h"
+#include "app/runner.h"
 #include "app/view.h"
 #include "platform/picture_memo.h"
 #include "platform/scene.h"
@@ -72,8 +73,11 @@ int draw(Session& s) {
   return GF_CHANGED;
 }
 
-const GameObject* named(const char* name) {
-  return running() && name ? session().game->world->find(name) : nullptr;
+// What a test presses, as a script's click names it; only when it is shown.
+const GameObject* shown(const char* what) {
+  if (!running() || !what) return nullptr;
+  const GameObject* o = clickTarget(*session().game->world, what);
+  return o && o->activeInHierarchy() && !o->destroyed() ? o : nullptr;
 }
 
 }  // namespace
@@ -254,15 +258,15 @@ const char* gf_log_next(void) {
 float gf_load_progress(void) { return running() ? session().game->world->loadProgress() : 0.0f; }
 const char* gf_scene(void) { return running() ? session().game->world->sceneName().c_str() : ""; }
 
-float gf_screen_x(const char* name) {
-  const GameObject* o = named(name);
+float gf_screen_x(const char* what) {
+  const GameObject* o = shown(what);
   if (!o) return -1;
   const WindowView& v = session().view;
   const float px = v.box().toPixelX(session().game->world->screenPositionOf(*o).x);
   return px * static_cast<float>(v.pointsW) / static_cast<float>(v.pixelsW);
 }
-float gf_screen_y(const char* name) {
-  const GameObject* o = named(name);
+float gf_screen_y(const char* what) {
+  const GameObject* o = shown(what);
   if (!o) return -1;
   const WindowView& v = session().view;
   const float py = v.box().toPixelY(session().game->world->screenPositionOf(*o).y);

@@ -77,8 +77,9 @@ const char* gf_log_next(void);
 // How far the first scene is loaded, 0 to 1, and the scene shown.
 float gf_load_progress(void);
 const char* gf_scene(void);
-// Where a named object is drawn on the canvas (the browser tests press it
-// there): x and y in CSS pixels of the canvas, or -1 when it is not there.
-float gf_screen_x(const char* name);
-float gf_screen_y(const char* name);
+// Where the browser tests press what a script's `click WHAT` names (an
+// operation, or name:, path:, newest:, tag:): x and y in CSS pixels of the
+// canvas, or -1 when it is not shown.
+float gf_screen_x(const char* what);
+float gf_screen_y(const char* what);
 }

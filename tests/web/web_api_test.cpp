@@ -42,7 +42,7 @@ void tick(int frames = 1) {
   for (int i = 0; i < frames; ++i) ASSERT_TRUE(gf_tick(1.0 / 60) & GF_RUNNING) << gf_last_error();
 }
 
-void touch(int kind, const char* name) { gf_pointer(kind, gf_screen_x(name), gf_screen_y(name)); }
+void touch(int kind, const char* what) { gf_pointer(kind, gf_screen_x(what), gf_screen_y(what)); }
 
 class WebApi : public ::testing::Test {
  protected:
@@ -61,23 +61,24 @@ class WebApi : public ::testing::Test {
 TEST_F(WebApi, TouchesInCssPixelsDragATableAndThePackedListShowsIt) {
   start("Taberna_LVL1");
   tick();
-  touch(0, "BotonEmpezar");
+  touch(0, "OnPlayStLevel");
   tick(2);
-  touch(2, "BotonEmpezar");
+  touch(2, "OnPlayStLevel");
   tick(2);
-  const float toX = gf_screen_x("gp_4_2"), toY = gf_screen_y("gp_4_2");
+  const float toX = gf_screen_x("name:gp_4_2"), toY = gf_screen_y("name:gp_4_2");
   ASSERT_GT(toX, 0);
-  touch(0, "MesaT1_1");
+  touch(0, "name:MesaT1_1");
   tick();
   for (int i = 1; i <= 10; ++i) {
-    const float fx = gf_screen_x("MesaT1_1"), fy = gf_screen_y("MesaT1_1");
+    const float fx = gf_screen_x("name:MesaT1_1"), fy = gf_screen_y("name:MesaT1_1");
     gf_pointer(1, fx + (toX - fx) * float(i) / 10, fy + (toY - fy) * float(i) / 10);
     tick();
   }
   gf_pointer(2, toX, toY);
   tick(30);
-  EXPECT_NEAR(gf_screen_x("MesaT1_1"), toX, 1.0f);
-  EXPECT_NEAR(gf_screen_y("MesaT1_1"), toY, 1.0f);
+  EXPECT_NEAR(gf_screen_x("name:MesaT1_1"), toX, 1.0f);
+  EXPECT_NEAR(gf_screen_y("name:MesaT1_1"), toY, 1.0f);
+  EXPECT_EQ(gf_screen_x("OnPlayStLevel"), -1) << "the start panel is gone";
 
   // The packed list: every image names a path of assets/, every line's
   // bytes lie inside the text, and the clock's seconds are among them.
