@@ -53,7 +53,7 @@ class Reader {
   const json& object(const Pointer& at, std::initializer_list<const char*> keys) const {
     if (!has(at) || !value(at).is_object()) fail(at, "expected an object with " + list(keys));
     for (const auto& [k, v] : value(at).items())
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* known) { return k == known; }))
+      if (std::none_of(keys.begin(), keys.end(), [&key = k](const char* known) { return key == known; }))
         fail(at / k, "unknown key (" + list(keys) + ")");
     for (const char* k : keys)
       if (!value(at).contains(k)) fail(at / k, "missing");

@@ -17,7 +17,7 @@ void Behaviour::setTimeScale(float s) const { world().setTimeScale(s); }
 GameObject* Behaviour::find(std::string_view name) const { return world().find(name); }
 std::vector<GameObject*> Behaviour::findAllWithTag(std::string_view tag) const { return world().findAllWithTag(tag); }
 void Behaviour::invoke(const std::string& op, float delay) { world().invoke(*this, op, delay); }
-void Behaviour::unregisteredOperation(const std::source_location& at) const {
+void Behaviour::unregisteredOperation(const SourceLocation& at) const {
   std::fprintf(stderr, "goblin-floor: %s:%u: %s invokes an operation that its bind() does not register\n",
                at.file_name(), static_cast<unsigned>(at.line()), typeName().c_str());
   std::abort();

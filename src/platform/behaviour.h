@@ -1,9 +1,9 @@
 #pragma once
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/compat.h"
 #include "platform/components.h"
 #include "platform/object.h"
 #include "platform/registry.h"
@@ -60,7 +60,7 @@ class Behaviour : public Component {
   // operation's registered name, as logs and dumps show it; a member that
   // bind() does not register stops the program at the call.
   template <class B>
-  void invoke(void (B::*op)(), float delay, std::source_location at = std::source_location::current()) {
+  void invoke(void (B::*op)(), float delay, SourceLocation at = SourceLocation::current()) {
     const OpInfo* o = classInfo().op(op);
     if (!o) unregisteredOperation(at);
     invoke(o->name, delay);
@@ -98,7 +98,7 @@ class Behaviour : public Component {
   // The whole world stays with the engine: behaviours reach it through the
   // helpers above.
   World& world() const;
-  [[noreturn]] void unregisteredOperation(const std::source_location& at) const;
+  [[noreturn]] void unregisteredOperation(const SourceLocation& at) const;
   bool created_ = false;
   bool started_ = false;
 };

@@ -12,6 +12,14 @@ std::string formatF2(float v);       // as printf "%.2f"
 std::string formatNumber(float v);   // shortest text that reads back to the same float
 std::string formatNumber(int v);
 
+// The shortest text that reads back to the same finite float, exactly as
+// std::to_chars writes it, made of printf and strtof: formatNumber where the
+// standard library has no floating-point to_chars (the browser build).
+std::string shortestFloatText(float v);
+// The whole of `s` read as std::from_chars reads a double, when it is finite
+// (strtod where the standard library has no floating-point from_chars).
+std::optional<double> readDouble(std::string_view s);
+
 // Numbers as scripts and command lines write them, read strictly: no blank,
 // no '+' in front, no hexadecimal, no "inf" or "nan". Nothing when the text
 // is not one.

@@ -1,11 +1,11 @@
 #pragma once
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "platform/cell_grid.h"
+#include "platform/compat.h"
 #include "platform/components.h"
 #include "platform/run_pool.h"
 
@@ -39,7 +39,7 @@ inline Reach reachOf(const Footprint& f) {
 
 // v when above zero, else zero (a NaN too), without a branch.
 inline float positivePart(float v) {
-  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - std::uint32_t{v > 0.0f}));
+  return bitCast<float>(bitCast<std::uint32_t>(v) & (0u - std::uint32_t{v > 0.0f}));
 }
 
 // Two shapes overlap when they share a point: touching edges count, whatever

@@ -426,7 +426,8 @@ struct SceneBuild::Expander {
         if (!v.is_string() || !safeName(v.get<std::string>()))
           fail(file, v, idx, type + ".id", "an id is plain letters, digits, '_' or '-'");
         const auto& comps = at(idx).comps;
-        if (std::any_of(comps.begin(), comps.end() - 1, [&](const CompSpec& o) { return o.id == v.get<std::string>(); }))
+        const std::string id = v.get<std::string>();
+        if (std::any_of(comps.begin(), comps.end() - 1, [&](const CompSpec& o) { return o.id == id; }))
           fail(file, v, idx, type + ".id", "the object already has a component with the id '" + v.get<std::string>() + "'");
         s.id = v.get<std::string>();
         continue;

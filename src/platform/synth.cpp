@@ -9,6 +9,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "platform/format.h"
+
 namespace gf {
 
 namespace {
@@ -133,9 +135,9 @@ double parseFrequency(const json& v, const std::string& where) {
 }
 
 bool parseDecimal(std::string_view s, double& out) {
-  const char* end = s.data() + s.size();
-  const auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+  const auto v = readDouble(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 std::vector<std::string_view> splitOn(std::string_view s, char sep) {
@@ -522,7 +524,7 @@ void renderEventAs(const Voice& v, const Event& e, int rate, Noise& noise, std::
         if (phase[k] >= 1.0) phase[k] -= 1.0;
       }
     }
-    out[i] += s * level;
+    out[static_cast<std::size_t>(i)] += s * level;
   }
 }
 
