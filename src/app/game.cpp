@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -139,7 +141,7 @@ std::string FileStoreBackend::keepAside() {
 
 WorldConfig makeWorldConfig(const GameOptions& opts) {
   WorldConfig c;
-  const std::string root = dataDir();
+  const std::string root = opts.dataDir.empty() ? dataDir() : opts.dataDir;
   c.scenesDirs.clear();
   if (!opts.scenesDir.empty()) c.scenesDirs.push_back(opts.scenesDir);
   c.scenesDirs.push_back(root + "/scenes");
@@ -194,6 +196,7 @@ void Game::restart(const std::optional<std::string>& scene) {
 }
 
 void Game::startWorld(const std::optional<std::string>& scene) {
+  unstepped_ = 0;
   Registry::instance().resetStatics();
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
@@ -202,7 +205,17 @@ void Game::startWorld(const std::optional<std::string>& scene) {
 }
 
 bool Game::tick(float realDt) {
-  world->frame(realDt);
+  unstepped_ += std::clamp(static_cast<double>(realDt), 0.0, kMaxFrameTime);
+  // A display's frames come a little early or late; within a millisecond of
+  // a step, the step is taken and the time owed, so that a 60 Hz display
+  // steps once every frame instead of none, then two.
+  constexpr double kEarly = 0.001;
+  while (unstepped_ + kEarly >= kStepTime && !world->quitRequested()) {
+    world->frame(static_cast<float>(kStepTime));
+    unstepped_ -= kStepTime;
+  }
+  // What a script's 1/60 s as a float leaves over is rounding, not time.
+  if (std::abs(unstepped_) < 1e-6) unstepped_ = 0;
   return !world->quitRequested();
 }
 

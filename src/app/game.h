@@ -46,6 +46,9 @@ struct GameOptions {
   // then starts as with --scene, with nothing the first scene would make).
   bool startEmpty = false;
   std::string scenesDir;  // a folder searched before the game's scenes (test fixtures)
+  // Where the game's scenes/ and assets/ are; empty: dataDir(). A program
+  // that cannot find itself (the browser build) says where they are.
+  std::string dataDir;
   // The random generator's seed, written to the log; without one it starts
   // from its fixed seed, so that a headless run repeats.
   std::optional<std::uint64_t> seed;
@@ -60,6 +63,10 @@ std::uint32_t entropySeed();
 // so that a stall (a window dragged, a page in the background) does not leap
 // the game ahead.
 inline constexpr double kMaxFrameTime = 0.1;
+// The world always steps by this much real time, whatever the display's
+// rate: a window at 144 Hz, a phone's browser and a script at 60 frames a
+// second play the same steps.
+inline constexpr double kStepTime = 1.0 / 60.0;
 
 // Everything one run of the game owns, in the order it must be torn down. The
 // front end gives it where the progress lives and drives it frame by frame:
@@ -70,7 +77,9 @@ struct Game {
   // A fresh start: statics back to their start values, a new world on `scene`
   // (or the first scene), the store read again.
   void restart(const std::optional<std::string>& scene);
-  // One frame of `realDt` seconds; false once the game asked to quit.
+  // A frame of `realDt` seconds (at most kMaxFrameTime counts): the world
+  // steps by kStepTime as many times as the time gathered so far holds.
+  // False once the game asked to quit.
   bool tick(float realDt);
   // What the player must be told at start, on the terminal and in the window
   // (the progress file damaged, or progress that will not be kept).
@@ -85,6 +94,8 @@ struct Game {
  private:
   // Statics at their start values, the store read, a world on `scene` (none: empty).
   void startWorld(const std::optional<std::string>& scene);
+
+  double unstepped_ = 0;  // real time gathered and not stepped yet
 };
 
 WorldConfig makeWorldConfig(const GameOptions& opts);

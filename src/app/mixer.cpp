@@ -82,8 +82,32 @@ void Mixer::mix(float* out, int frames) {
 
 // ---------------------------------------------------------------------------
 
-ClipLibrary::ClipLibrary(std::string assetsDir, int sampleRate, Log& log)
-    : dir_(std::move(assetsDir)), rate_(sampleRate), log_(log) {}
+void ClipJob::run() noexcept {
+  try {
+    clip = std::make_shared<const ClipBuffer>(renderClip(loadClipRecipe(path), rate));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  done.store(true, std::memory_order_release);
+}
+
+void BackgroundClipRenderer::start(ClipJobPtr job) {
+  running_.push_back(std::async(std::launch::async, [job = std::move(job)] { job->run(); }));
+}
+
+std::size_t SteppedClipRenderer::renderFor(double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    if (queue_.empty()) break;
+    const ClipJobPtr job = std::move(queue_.front());
+    queue_.pop_front();
+    job->run();
+  } while (std::chrono::steady_clock::now() < until);
+  return queue_.size();
+}
+
+ClipLibrary::ClipLibrary(std::string assetsDir, int sampleRate, Log& log, std::unique_ptr<ClipRenderer> renderer)
+    : dir_(std::move(assetsDir)), rate_(sampleRate), log_(log), renderer_(std::move(renderer)) {}
 
 void ClipLibrary::preloadAll() {
   std::error_code ec;
@@ -95,21 +119,22 @@ ClipPtr ClipLibrary::get(const std::string& clip) {
   if (failed_.count(clip)) return nullptr;
   auto it = clips_.find(clip);
   if (it == clips_.end()) {
-    const std::string path = clipRecipePath(dir_, clip);
-    const int rate = rate_;
-    it = clips_.emplace(clip, std::async(std::launch::async, [path, rate]() -> ClipPtr {
-                          return std::make_shared<const ClipBuffer>(renderClip(loadClipRecipe(path), rate));
-                        }).share()).first;
+    it = clips_.emplace(clip, std::make_shared<ClipJob>(clipRecipePath(dir_, clip), rate_)).first;
+    renderer_->start(it->second);
   }
-  if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+  const ClipJob& job = *it->second;
+  if (!job.done.load(std::memory_order_acquire)) return nullptr;
+  if (!job.error) return job.clip;
   try {
-    return it->second.get();
+    std::rethrow_exception(job.error);
   } catch (const std::exception& e) {
-    failed_[clip] = true;
     log_.write(std::string("cannot play sound '") + clip + "': " + e.what());
-    clips_.erase(it);
-    return nullptr;
+  } catch (...) {
+    log_.write(std::string("cannot play sound '") + clip + "'");
   }
+  failed_[clip] = true;
+  clips_.erase(it);
+  return nullptr;
 }
 
 }  // namespace gf

@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <map>
@@ -66,20 +69,71 @@ class Mixer {
   std::vector<SoundingVoice> sounding_;               // reused from sync to sync
 };
 
-// Clips rendered from their recipes once, in the background, and kept.
+// One clip to render from its recipe, and its result once rendered. A
+// renderer runs it where it likes; the library only looks at `done`.
+struct ClipJob {
+  ClipJob(std::string recipePath, int sampleRate) : path(std::move(recipePath)), rate(sampleRate) {}
+  // Renders; a bad recipe's error is kept for whoever takes the result.
+  void run() noexcept;
+
+  const std::string path;
+  const int rate;
+  ClipPtr clip;
+  std::exception_ptr error;
+  std::atomic<bool> done{false};  // set last, once clip or error is there
+};
+using ClipJobPtr = std::shared_ptr<ClipJob>;
+
+// Where and when clips are rendered: rendering them all takes a quarter of a
+// second, too long for the frame that first asks for them.
+class ClipRenderer {
+ public:
+  virtual ~ClipRenderer() = default;
+  virtual void start(ClipJobPtr job) = 0;
+};
+
+// Each clip on a thread of its own, as soon as it is asked for (the desktop).
+// Its destruction waits for the clips still rendering.
+class BackgroundClipRenderer : public ClipRenderer {
+ public:
+  void start(ClipJobPtr job) override;
+
+ private:
+  std::vector<std::future<void>> running_;
+};
+
+// Clips rendered only when the front end says, between frames: for a
+// program without threads (the browser build).
+class SteppedClipRenderer : public ClipRenderer {
+ public:
+  void start(ClipJobPtr job) override { queue_.push_back(std::move(job)); }
+  // Renders waiting clips in the order asked for, at least one, until
+  // `seconds` have passed; returns how many still wait.
+  std::size_t renderFor(double seconds);
+  std::size_t waiting() const { return queue_.size(); }
+
+ private:
+  std::deque<ClipJobPtr> queue_;
+};
+
+// Clips rendered from their recipes once, by the renderer given, and kept.
 class ClipLibrary {
  public:
-  ClipLibrary(std::string assetsDir, int sampleRate, Log& log);
+  ClipLibrary(std::string assetsDir, int sampleRate, Log& log,
+              std::unique_ptr<ClipRenderer> renderer = std::make_unique<BackgroundClipRenderer>());
   // Starts rendering every recipe of assets/sounds/ so that they are ready
   // when the scene first plays them.
   void preloadAll();
+  // The clip once rendered; null before, and for a recipe that failed (logged once).
   ClipPtr get(const std::string& clip);
+  ClipRenderer& renderer() { return *renderer_; }
 
  private:
   std::string dir_;
   int rate_;
   Log& log_;
-  std::map<std::string, std::shared_future<ClipPtr>> clips_;
+  std::unique_ptr<ClipRenderer> renderer_;
+  std::map<std::string, ClipJobPtr> clips_;
   std::map<std::string, bool> failed_;
 };
 

@@ -69,7 +69,12 @@ void Player::click(gf::World& world) {
   if (!button(world, at)) return tap(world);
   plan_.push_back({Step::Press, at.x, at.y});
   // Now and then the finger slides off before it lets go: no click.
-  if (random_.chance(0.1f)) moveTo(at, anywhere(), random_.between(1, 10));
+  // The frames first, then the point (as GCC happened to): one order on
+  // every compiler, so that a seed plays the same soak everywhere.
+  if (random_.chance(0.1f)) {
+    const std::int64_t frames = random_.between(1, 10);
+    moveTo(at, anywhere(), frames);
+  }
   plan_.push_back({Step::Release});
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/game.h"
 #include "menus/BGSoundScript.h"
@@ -28,6 +31,43 @@ TEST(AppGame, AGameMadeAfterAnotherStartsFromFreshStatics) {
     EXPECT_TRUE(BGSoundScript::instance);
   }
   EXPECT_FALSE(BGSoundScript::instance);
+}
+
+// The world steps 60 times a second of real time whatever the frames are:
+// a display at another rate, a frame a little early or late, a stall.
+TEST(AppGame, TheWorldStepsSixtyTimesASecondAtAnyFrameRate) {
+  struct Case {
+    const char* what;
+    std::vector<float> frames;  // real seconds, repeated until `seconds` have passed
+    float seconds;
+    std::int64_t steps;
+  };
+  const float jitter[] = {0.0163f, 0.0171f};
+  for (const Case& c : {Case{"60 Hz", {1.0f / 60}, 2, 120}, Case{"30 Hz", {1.0f / 30}, 2, 120},
+                        Case{"144 Hz", {1.0f / 144}, 2, 120}, Case{"a 60 Hz display's jitter", {jitter[0], jitter[1]}, 2, 120},
+                        Case{"stalls of a second are held to a tenth", {1.0f}, 3, 18}, Case{"paused", {0}, 1, 0}}) {
+    SCOPED_TRACE(c.what);
+    gf::GameOptions opts;
+    opts.scene = "Presentacion";
+    gf::Game game(opts, std::make_unique<gf::MemoryStoreBackend>());
+    const std::int64_t start = game.world->frameCount();
+    std::vector<std::int64_t> perFrame;
+    double t = 0;
+    for (std::size_t i = 0; (c.frames[0] > 0 ? t + 1e-4 < c.seconds : i < 60); ++i) {
+      const float dt = c.frames[i % c.frames.size()];
+      const std::int64_t before = game.world->frameCount();
+      ASSERT_TRUE(game.tick(dt));
+      perFrame.push_back(game.world->frameCount() - before);
+      t += dt;
+    }
+    EXPECT_EQ(game.world->frameCount() - start, c.steps);
+    if (c.frames.size() > 1) {  // each jittered frame is one step, never none and then two
+      EXPECT_TRUE(std::all_of(perFrame.begin(), perFrame.end(), [](std::int64_t n) { return n == 1; }));
+    }
+    if (c.steps) {
+      EXPECT_FLOAT_EQ(game.world->dt(), 1.0f / 60 * game.world->timeScale());
+    }
+  }
 }
 
 }  // namespace

@@ -167,6 +167,35 @@ TEST(FrontendClips, RendersRecipesInTheBackgroundAndLogsABadOneOnce) {
   EXPECT_EQ(said(), 1);
 }
 
+// Without threads (the browser) nothing renders until the front end gives it
+// time between frames, and then at least one clip each time, in the order asked.
+TEST(FrontendClips, SteppedRendererRendersOnlyWhenGivenTime) {
+  gf::Log log;
+  auto owned = std::make_unique<gf::SteppedClipRenderer>();
+  gf::SteppedClipRenderer& stepped = *owned;
+  gf::ClipLibrary lib(GF_SOURCE_DIR "/assets", 22050, log, std::move(owned));
+  EXPECT_EQ(lib.get("click"), nullptr);
+  EXPECT_EQ(lib.get("no_such_clip"), nullptr);
+  EXPECT_EQ(lib.get("click"), nullptr);
+  EXPECT_EQ(stepped.waiting(), 2u) << "asked twice, rendered once";
+  EXPECT_EQ(stepped.renderFor(0), 1u);
+  const ClipPtr click = lib.get("click");
+  ASSERT_TRUE(click);
+  EXPECT_EQ(click->samples.size(), std::size_t(std::lround(0.06 * 22050)));
+  EXPECT_EQ(stepped.renderFor(0), 0u);
+  EXPECT_EQ(lib.get("no_such_clip"), nullptr);
+  EXPECT_EQ(lib.get("no_such_clip"), nullptr);
+  EXPECT_EQ(stepped.waiting(), 0u) << "a bad recipe is not tried again";
+  int said = 0;
+  for (const auto& l : log.texts()) said += l.find("no_such_clip") != std::string::npos;
+  EXPECT_EQ(said, 1);
+
+  lib.preloadAll();
+  EXPECT_GT(stepped.waiting(), 10u);
+  EXPECT_EQ(stepped.renderFor(60), 0u);
+  EXPECT_TRUE(lib.get("level_music"));
+}
+
 TEST(FrontendClips, TheModelKnowsHowLongEachClipLasts) {
   const gf::WorldConfig cfg = gf::makeWorldConfig({});
   ASSERT_TRUE(cfg.clipLength);
