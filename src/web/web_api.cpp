@@ -102,6 +102,9 @@ int gf_start(const char* scene) {
   s.held = false;
   GameOptions opts;
   if (scene && *scene) opts.scene = scene;
+#ifdef __EMSCRIPTEN__
+  opts.dataDir = "/";  // scenes/ and assets/ are packed into the module's files there
+#endif
   // Each visit draws differently, as a desktop window does.
   opts.seed = entropySeed();
   try {
