@@ -309,7 +309,24 @@ GameObject* World::uiAt(float x, float y) {
   const auto& ui = drawList().ui;
   for (auto e = ui.rbegin(); e != ui.rend(); ++e)
     if (e->takesPointer && e->rect.contains(x, y)) return e->object;
-  return nullptr;
+  // A press that hits nothing goes to the nearest element drawn smaller than
+  // a finger when it lands within the finger's reach of its centre.
+  const float reach = input_.touchReach();
+  GameObject* best = nullptr;
+  float bestDistance = 0;
+  for (auto e = ui.rbegin(); e != ui.rend() && reach > 0; ++e) {
+    if (!e->takesPointer) continue;
+    const Rect& r = e->rect;
+    const float w = std::max(r.w, reach), h = std::max(r.h, reach);
+    if (!Rect{r.centerX() - w / 2, r.centerY() - h / 2, w, h}.contains(x, y)) continue;
+    const float dx = std::max({r.x - x, 0.0f, x - r.x - r.w}), dy = std::max({r.y - y, 0.0f, y - r.y - r.h});
+    const float d = dx * dx + dy * dy;
+    if (!best || d < bestDistance) {
+      best = e->object;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 GameObject* World::worldObjectAt(float x, float y) {

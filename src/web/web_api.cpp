@@ -144,6 +144,7 @@ void gf_pointer(int kind, float x, float y) {
     case 0:
       if (s.held) return;
       s.held = true;
+      in.setTouchReach(s.view.touchReach());
       in.pointerDown(p.x, p.y);
       break;
     case 1:

@@ -27,7 +27,7 @@
     failure: document.getElementById('failure'),
   };
   const stats = { firstPictureMs: -1, frames: 0, pictures: 0, ticks: 0, worstFrameMs: 0, worstWarmFrameMs: 0,
-                  artBytes: 0, artEntries: 0, scene: '' };
+                  artBytes: 0, artEntries: 0, scene: '', slowestArt: { ms: 0 }, slowestWarm: { ms: 0 } };
   window.gfStats = stats;
 
   function setProgress(fraction) {
@@ -258,7 +258,10 @@
       if (!svg.ready) { ready = false; continue; }
       if (drew && performance.now() - t0 >= WARM_MS) return false;
       try {
+        const t = performance.now();
         rasterise(q, svg);
+        const ms = performance.now() - t;
+        if (ms > stats.slowestArt.ms) stats.slowestArt = { path: q.path, w: q.w, h: q.h, ms };
       } catch (e) {
         art.failed.add(q.key);
         console.warn('cannot draw image ' + q.path + ': ' + e);
@@ -528,6 +531,7 @@
     const dt = last ? Math.min(0.1, (ts - last) / 1000) : 1 / 60;
     last = ts;
     let flags = 1;
+    const tickStart = performance.now();
     if (!warming) {
       flags = api.tick(dt);
       ++stats.ticks;
@@ -538,7 +542,10 @@
     if (readNotices()) dirty = true;
     const shown = noticesShown();
     if (shown !== noticesWereShown) { noticesWereShown = shown; dirty = true; }
+    const tickMs = performance.now() - tickStart;
+    let warmedNow = false;
     if (dirty) {
+      warmedNow = warming;
       warming = !warm();
       if (!warming) {
         draw();
@@ -555,7 +562,10 @@
     stats.scene = api.scene();
     ++stats.frames;
     const ms = performance.now() - start;
-    if (warming) stats.worstWarmFrameMs = Math.max(stats.worstWarmFrameMs, ms);
+    if ((warming || warmedNow) && ms > stats.worstWarmFrameMs) {
+      stats.worstWarmFrameMs = ms;
+      stats.slowestWarm = { ms, tickMs, scene: stats.scene };
+    }
     else if (stats.frames > 1) stats.worstFrameMs = Math.max(stats.worstFrameMs, ms);
     if (stats.firstPictureMs < 0) setProgress(0.9 + 0.1 * api.loadProgress());
     if (!(flags & 1)) return quit();
