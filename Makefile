@@ -9,7 +9,10 @@ FUZZ_SECONDS ?= 15
 FRAMES ?= 1000000
 SEED ?=
 
-.PHONY: play test build deps asan soak bench fuzz clean
+WEB_BUILD ?= build-web
+WEB_CMAKE_FLAGS ?=
+
+.PHONY: play test build deps asan soak bench fuzz clean web test-web
 
 deps:
 	@tools/install-deps
@@ -25,6 +28,23 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
+
+# The browser build with Debian's emscripten: the core, and the headless
+# runner linked for node, in $(WEB_BUILD)/. (emcmake's own test emulator asks
+# node for a flag that node 20 refuses; node loads the module without fetch.)
+$(WEB_BUILD)/Makefile: | deps
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch" $(WEB_CMAKE_FLAGS)
+
+web: deps $(WEB_BUILD)/Makefile
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Every scenario (and soak replay) under node, compared byte for byte with
+# the native build's run: output, exit status, dump and progress file; and
+# every sound recipe's render.
+test-web: build web
+	tools/web-compare $(BUILD) $(WEB_BUILD) -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
@@ -61,4 +81,4 @@ fuzz:
 	tools/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(WEB_BUILD)
