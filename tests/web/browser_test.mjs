@@ -246,6 +246,18 @@ async function throttled() {
     report['first picture at 4x throttling ms'] = Math.round(await p.load());
     report['worst frame while art is prepared at 4x ms'] = await p.page.evaluate(() => window.gfStats.worstWarmFrameMs);
   });
+  // The largest floor, a table held and carried round it: a new picture
+  // every frame.
+  await check('a steady frame of the largest level at 4x CPU throttling', p, async () => {
+    await p.page.goto(origin + '?scene=Castillo_LVL9', { waitUntil: 'load' });
+    await p.page.waitForFunction(() => window.gfStats && window.gfStats.firstPictureMs >= 0, null, { timeout: 30000 });
+    await p.page.evaluate(() => { window.gfStats.recentFrameMs.length = 0; });
+    await p.drag('name:MesaT1_1', ['name:gp_12_6', 'name:gp_1_6', 'name:gp_12_1'], 30, 30);
+    const ms = (await p.page.evaluate(() => window.gfStats.recentFrameMs)).sort((a, b) => a - b);
+    if (ms.length < 30) throw new Error(`only ${ms.length} frames measured`);
+    report['steady frame of Castillo_LVL9 at 4x, median ms'] = ms[Math.floor(ms.length / 2)];
+    report['steady frame of Castillo_LVL9 at 4x, 95th percentile ms'] = ms[Math.floor(ms.length * 0.95)];
+  });
   await p.context.close();
 }
 

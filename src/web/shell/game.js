@@ -27,7 +27,8 @@
     failure: document.getElementById('failure'),
   };
   const stats = { firstPictureMs: -1, frames: 0, pictures: 0, ticks: 0, worstFrameMs: 0, worstWarmFrameMs: 0,
-                  artBytes: 0, artEntries: 0, scene: '', slowestArt: { ms: 0 }, slowestWarm: { ms: 0 } };
+                  artBytes: 0, artEntries: 0, scene: '', slowestArt: { ms: 0 }, slowestWarm: { ms: 0 },
+                  recentFrameMs: [] };
   window.gfStats = stats;
 
   function setProgress(fraction) {
@@ -566,7 +567,12 @@
       stats.worstWarmFrameMs = ms;
       stats.slowestWarm = { ms, tickMs, scene: stats.scene };
     }
-    else if (stats.frames > 1) stats.worstFrameMs = Math.max(stats.worstFrameMs, ms);
+    else if (stats.frames > 1) {
+      stats.worstFrameMs = Math.max(stats.worstFrameMs, ms);
+      // The main thread's work of the last few seconds of play.
+      stats.recentFrameMs.push(ms);
+      if (stats.recentFrameMs.length > 300) stats.recentFrameMs.shift();
+    }
     if (stats.firstPictureMs < 0) setProgress(0.9 + 0.1 * api.loadProgress());
     if (!(flags & 1)) return quit();
     requestAnimationFrame(frame);
