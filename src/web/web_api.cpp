@@ -1,6 +1,7 @@
 #include "web/web_api.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +13,6 @@
 #include "app/view.h"
 #include "platform/picture_memo.h"
 #include "platform/scene.h"
-#include "platform/synth.h"
 #include "web/DrawPack.h"
 #include "web/StoreHost.h"
 
@@ -35,6 +35,7 @@ struct Session {
   std::vector<std::string> notices;
   std::vector<std::string> clips;
   std::vector<float> samples, curve;
+  std::array<float, 5> changed{};
   std::size_t logRead = 0;
   std::string error, line;
 };
@@ -68,8 +69,11 @@ void collectNotices(Session& s) {
 int draw(Session& s) {
   collectNotices(s);
   const DrawList& list = s.game->world->drawList();
-  if (!s.memo.update(list, noticeKey(s)).any) return 0;
+  const PictureMemo::Change c = s.memo.update(list, noticeKey(s));
+  if (!c.any) return 0;
   s.pack.pack(list, s.strings);
+  s.changed = c.all ? std::array<float, 5>{1, 0, 0, kCanvasWidth, kCanvasHeight}
+                    : std::array<float, 5>{0, c.area.x, c.area.y, c.area.w, c.area.h};
   return GF_CHANGED;
 }
 
@@ -78,6 +82,17 @@ const GameObject* shown(const char* what) {
   if (!running() || !what) return nullptr;
   const GameObject* o = clickTarget(*session().game->world, what);
   return o && o->activeInHierarchy() && !o->destroyed() ? o : nullptr;
+}
+
+// Where it is drawn, in CSS pixels of the canvas; -1, -1 when it is not shown.
+CanvasPoint cssPointOf(const char* what) {
+  const GameObject* o = shown(what);
+  if (!o) return {-1, -1};
+  const WindowView& v = session().view;
+  const Vec3 at = session().game->world->screenPositionOf(*o);
+  const Letterbox box = v.box();
+  return {box.toPixelX(at.x) * static_cast<float>(v.pointsW) / static_cast<float>(v.pixelsW),
+          box.toPixelY(at.y) * static_cast<float>(v.pointsH) / static_cast<float>(v.pixelsH)};
 }
 
 }  // namespace
@@ -188,6 +203,8 @@ int gf_save(void) { return running() && session().game->store.save() ? 1 : 0; }
 
 const char* gf_last_error(void) { return session().error.c_str(); }
 
+const float* gf_changed_area(void) { return session().changed.data(); }
+
 int gf_item_count(void) { return session().pack.itemCount(); }
 const float* gf_items(void) { return session().pack.items.data(); }
 int gf_line_count(void) { return session().pack.lineCount(); }
@@ -222,14 +239,20 @@ const char* gf_clip_name(int index) {
 int gf_clip_render(const char* clip, int sampleRate) {
   Session& s = session();
   if (!running() || !clip) return -1;
+  // The desktop's job, run here and now: the page has no threads.
+  ClipJob job(clipRecipePath(s.game->world->config().assetsDir, clip), sampleRate);
+  job.run();
   try {
-    ClipBuffer b = renderClip(loadClipRecipe(clipRecipePath(s.game->world->config().assetsDir, clip)), sampleRate);
-    s.samples = std::move(b.samples);
-    return static_cast<int>(s.samples.size());
+    if (job.error) std::rethrow_exception(job.error);
   } catch (const std::exception& e) {
     s.error = std::string("cannot play sound '") + clip + "': " + e.what();
     return -1;
+  } catch (...) {
+    s.error = std::string("cannot play sound '") + clip + "'";
+    return -1;
   }
+  s.samples = job.clip->samples;
+  return static_cast<int>(s.samples.size());
 }
 const float* gf_clip_samples(void) { return session().samples.data(); }
 
@@ -262,19 +285,7 @@ const char* gf_log_next(void) {
 float gf_load_progress(void) { return running() ? session().game->world->loadProgress() : 0.0f; }
 const char* gf_scene(void) { return running() ? session().game->world->sceneName().c_str() : ""; }
 
-float gf_screen_x(const char* what) {
-  const GameObject* o = shown(what);
-  if (!o) return -1;
-  const WindowView& v = session().view;
-  const float px = v.box().toPixelX(session().game->world->screenPositionOf(*o).x);
-  return px * static_cast<float>(v.pointsW) / static_cast<float>(v.pixelsW);
-}
-float gf_screen_y(const char* what) {
-  const GameObject* o = shown(what);
-  if (!o) return -1;
-  const WindowView& v = session().view;
-  const float py = v.box().toPixelY(session().game->world->screenPositionOf(*o).y);
-  return py * static_cast<float>(v.pointsH) / static_cast<float>(v.pixelsH);
-}
+float gf_screen_x(const char* what) { return cssPointOf(what).x; }
+float gf_screen_y(const char* what) { return cssPointOf(what).y; }
 
 }  // extern "C"

@@ -40,6 +40,10 @@ const char* gf_last_error(void);
 // lineCount. Lines: GF_LINE_FLOATS floats each: offset and length of its
 // UTF-8 in the text bytes, x, baseline.
 enum { GF_ITEM_FLOATS = 18, GF_LINE_FLOATS = 4 };
+// What the last change draws differently: 1 when it is the whole picture,
+// else 0 and the canvas rectangle (x, y, w, h in canvas pixels) outside
+// which the picture stays as it was.
+const float* gf_changed_area(void);
 int gf_item_count(void);
 const float* gf_items(void);
 int gf_line_count(void);

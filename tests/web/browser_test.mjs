@@ -76,6 +76,7 @@ async function phone(name, width, height) {
   p.shown = async (what) => (await page.evaluate((w) => window.gf.screen(w), what))[0] >= 0;
   // Where the thing is drawn, once it is shown.
   p.where = async (what, ms = 10000) => {
+    if (Array.isArray(what)) return what;  // a place on the page already
     const end = Date.now() + ms;
     for (;;) {
       const at = await page.evaluate((w) => window.gf.screen(w), what);
@@ -94,8 +95,8 @@ async function phone(name, width, height) {
     await touch('touchEnd', x, y);
     await sleep(120);
   };
-  // A finger down on one thing, through `via` (held there `hold` ms each),
-  // lifted on the last.
+  // A finger down on one thing, through `via` (things, or [x, y] places;
+  // `steps` moves to each, `hold` ms apart), lifted on the last.
   p.drag = async (from, via, hold = 20, steps = 8) => {
     let [x, y] = await p.where(from);
     await touch('touchStart', x, y);
@@ -185,6 +186,29 @@ async function firstLevelToThreeHelmets(p) {
   await p.until('three helmets', () => p.shown('name:casco3'), 5000);
   await sleep(1500);
   await p.shot(`web-${p.name}-results.png`);
+  // What the parts drawn again since the level began made is the picture a
+  // whole drawing makes.
+  const differing = await p.page.evaluate(async () => {
+    const c = document.getElementById('game'), g = c.getContext('2d');
+    const grab = () => g.getImageData(0, 0, c.width, c.height).data;
+    const frame = () => new Promise((ok) => requestAnimationFrame(() => ok()));
+    for (let attempt = 0; attempt < 10; ++attempt) {
+      await frame();
+      const before = window.gfStats.pictures, parts = grab();
+      window.dispatchEvent(new Event('resize'));
+      await frame();
+      await frame();
+      const whole = grab();
+      if (window.gfStats.pictures !== before + 1) continue;  // the game drew something else meanwhile
+      let n = 0;
+      for (let i = 0; i < parts.length; i += 4)
+        if (Math.abs(parts[i] - whole[i]) + Math.abs(parts[i + 1] - whole[i + 1]) + Math.abs(parts[i + 2] - whole[i + 2]) > 6) ++n;
+      return n / (parts.length / 4);
+    }
+    return -1;
+  });
+  if (differing < 0) throw new Error('the picture never stood still to compare');
+  if (differing > 0.0005) throw new Error(`${(differing * 100).toFixed(3)} % of the pixels differ from a whole drawing`);
   const stored = await p.page.evaluate(() => JSON.parse(localStorage.getItem('goblin-floor.progress')));
   if (stored.Taberna_LVL1 !== 3 || stored.cantidadCascos !== 3) throw new Error('stored: ' + JSON.stringify(stored));
 }
@@ -234,6 +258,7 @@ async function journey(name, width, height) {
   });
   report[`${name} worst frame ms`] = await p.page.evaluate(() => window.gfStats.worstFrameMs);
   report[`${name} worst frame while art is prepared ms`] = await p.page.evaluate(() => window.gfStats.worstWarmFrameMs);
+  report[`${name}: of which the tick that began it ms`] = await p.page.evaluate(() => window.gfStats.slowestWarm.tickMs || 0);
   report[`${name} art cache MiB`] = await p.page.evaluate(() => window.gfStats.artBytes / 1048576);
   await p.context.close();
 }
@@ -251,12 +276,17 @@ async function throttled() {
   await check('a steady frame of the largest level at 4x CPU throttling', p, async () => {
     await p.page.goto(origin + '?scene=Castillo_LVL9', { waitUntil: 'load' });
     await p.page.waitForFunction(() => window.gfStats && window.gfStats.firstPictureMs >= 0, null, { timeout: 30000 });
-    await p.page.evaluate(() => { window.gfStats.recentFrameMs.length = 0; });
-    await p.drag('name:MesaT1_1', ['name:gp_12_6', 'name:gp_1_6', 'name:gp_12_1'], 30, 30);
-    const ms = (await p.page.evaluate(() => window.gfStats.recentFrameMs)).sort((a, b) => a - b);
+    await p.page.evaluate(() => { window.gfStats.recentFrameMs.length = 0; window.gfStats.recentTickMs.length = 0; });
+    // Across the floor by places on the page: the floor's random obstacle
+    // may take any named point.
+    await p.drag('name:MesaT1_1', [[0.75, 0.6], [0.35, 0.6], [0.75, 0.35]].map(([fx, fy]) => [fx * 844, fy * 390]), 30, 30);
+    const sorted = (a) => a.slice().sort((x, y) => x - y);
+    const ms = sorted(await p.page.evaluate(() => window.gfStats.recentFrameMs));
+    const tick = sorted(await p.page.evaluate(() => window.gfStats.recentTickMs));
     if (ms.length < 30) throw new Error(`only ${ms.length} frames measured`);
     report['steady frame of Castillo_LVL9 at 4x, median ms'] = ms[Math.floor(ms.length / 2)];
     report['steady frame of Castillo_LVL9 at 4x, 95th percentile ms'] = ms[Math.floor(ms.length * 0.95)];
+    report['steady frame of Castillo_LVL9 at 4x: of which the tick, median ms'] = tick[Math.floor(tick.length / 2)];
   });
   await p.context.close();
 }

@@ -28,7 +28,7 @@
   };
   const stats = { firstPictureMs: -1, frames: 0, pictures: 0, ticks: 0, worstFrameMs: 0, worstWarmFrameMs: 0,
                   artBytes: 0, artEntries: 0, scene: '', slowestArt: { ms: 0 }, slowestWarm: { ms: 0 },
-                  recentFrameMs: [] };
+                  recentFrameMs: [], recentTickMs: [] };
   window.gfStats = stats;
 
   function setProgress(fraction) {
@@ -88,6 +88,7 @@
       redraw: f('gf_redraw', 'number', []),
       save: f('gf_save', 'number', []),
       lastError: f('gf_last_error', 'string', []),
+      changedArea: f('gf_changed_area', 'number', []),
       itemCount: f('gf_item_count', 'number', []),
       items: f('gf_items', 'number', []),
       lineCount: f('gf_line_count', 'number', []),
@@ -157,6 +158,21 @@
       lines.push({ text: decoder.decode(text.subarray(o, o + len)), x: lineData[i * 4 + 2], baseline: lineData[i * 4 + 3] });
     }
     list = { n, items, lines };
+    const a = heapF32(api.changedArea(), 5);
+    changed(a[0] === 1 ? null : { x: a[1], y: a[2], w: a[3], h: a[4] });
+  }
+
+  // What the next picture must draw again, in canvas pixels: null for all of
+  // it, undefined for nothing. Changes that wait for their art add up.
+  let pending;
+  function changed(area) {
+    if (area === null || pending === null) { pending = null; return; }
+    if (pending === undefined) { pending = { ...area }; return; }
+    const x1 = Math.max(pending.x + pending.w, area.x + area.w), y1 = Math.max(pending.y + pending.h, area.y + area.h);
+    pending.x = Math.min(pending.x, area.x);
+    pending.y = Math.min(pending.y, area.y);
+    pending.w = x1 - pending.x;
+    pending.h = y1 - pending.y;
   }
 
   // SVGs rasterised once per size, tint and greying into ImageBitmaps.
@@ -202,10 +218,30 @@
     return { path, w, h, r, g, b, grey, key: path + '|' + w + 'x' + h + '|' + ((r << 16) | (g << 8) | b) + (grey ? 'g' : '') };
   }
 
-  function rasterise(q, svg) {
-    const c = new OffscreenCanvas(q.w, q.h);
-    const g = c.getContext('2d');
-    g.drawImage(svg.img, 0, 0, q.w, q.h);
+  // A large picture is rasterised a band of rows at a time, over as many
+  // frames as it takes, so that no frame waits for a whole floor.
+  const BAND_ROWS = 256;
+  const bands = new Map();  // key -> { canvas, g, next }
+  function rasterise(q, svg, until) {
+    let b = bands.get(q.key);
+    if (!b) {
+      const canvas = new OffscreenCanvas(q.w, q.h);
+      b = { canvas, g: canvas.getContext('2d'), next: 0 };
+      bands.set(q.key, b);
+    }
+    const g = b.g;
+    do {
+      g.save();
+      g.beginPath();
+      g.rect(0, b.next, q.w, BAND_ROWS);
+      g.clip();
+      g.drawImage(svg.img, 0, 0, q.w, q.h);
+      g.restore();
+      b.next += BAND_ROWS;
+    } while (b.next < q.h && performance.now() < until);
+    if (b.next < q.h) return false;
+    bands.delete(q.key);
+    const c = b.canvas;
     if (q.grey || q.r !== 255 || q.g !== 255 || q.b !== 255) {
       // The desktop's multiply, on the same bytes.
       const d = g.getImageData(0, 0, q.w, q.h);
@@ -233,13 +269,14 @@
     }
     stats.artBytes = art.bytes;
     stats.artEntries = art.bitmaps.size;
+    return true;
   }
 
-  function shows(items, o) {
+  function shows(items, o, x0 = 0, y0 = 0, x1 = view.pxW, y1 = view.pxH) {
     const cx = view.left + items[o + 3] * view.scale, cy = view.top + items[o + 4] * view.scale;
     const pw = items[o + 5] * view.scale, ph = items[o + 6] * view.scale;
-    const reach = Math.hypot(pw, ph) / 2;
-    if (cx + reach < 0 || cx - reach > view.pxW || cy + reach < 0 || cy - reach > view.pxH) return false;
+    const reach = Math.hypot(pw, ph) / 2;  // covers any rotation
+    if (cx + reach < x0 || cx - reach > x1 || cy + reach < y0 || cy - reach > y1) return false;
     return items[o + 13] > FAINTEST && pw >= SMALLEST && ph >= SMALLEST;
   }
 
@@ -258,16 +295,18 @@
       if (svg.failed) { art.failed.add(q.key); continue; }
       if (!svg.ready) { ready = false; continue; }
       if (drew && performance.now() - t0 >= WARM_MS) return false;
+      drew = true;
       try {
         const t = performance.now();
-        rasterise(q, svg);
+        const done = rasterise(q, svg, t0 + WARM_MS);
         const ms = performance.now() - t;
         if (ms > stats.slowestArt.ms) stats.slowestArt = { path: q.path, w: q.w, h: q.h, ms };
+        if (!done) return false;
       } catch (e) {
+        bands.delete(q.key);
         art.failed.add(q.key);
         console.warn('cannot draw image ' + q.path + ': ' + e);
       }
-      drew = true;
     }
     return ready;
   }
@@ -360,11 +399,25 @@
     ctx.restore();
   }
 
-  function draw() {
+  // The whole picture, or only the whole pixels round `area` (canvas
+  // pixels), where everything that reaches them is drawn again clipped to
+  // them: they come out as a whole drawing has them.
+  function draw(area) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, view.pxW, view.pxH);
+    let x0 = 0, y0 = 0, x1 = view.pxW, y1 = view.pxH;
     ctx.save();
+    if (area) {
+      x0 = Math.max(0, Math.floor(view.left + area.x * view.scale) - 1);
+      y0 = Math.max(0, Math.floor(view.top + area.y * view.scale) - 1);
+      x1 = Math.min(view.pxW, Math.ceil(view.left + (area.x + area.w) * view.scale) + 1);
+      y1 = Math.min(view.pxH, Math.ceil(view.top + (area.y + area.h) * view.scale) + 1);
+      ctx.beginPath();
+      ctx.rect(x0, y0, x1 - x0, y1 - y0);
+      ctx.clip();
+    } else {
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, view.pxW, view.pxH);
+    }
     ctx.beginPath();
     ctx.rect(view.left, view.top, CANVAS_W * view.scale, CANVAS_H * view.scale);
     ctx.clip();
@@ -374,7 +427,7 @@
     for (let i = 0; i < list.n; ++i) {
       const o = i * 18;
       if (items[o] === KIND_TEXT) { drawText(items, o); continue; }
-      if (!shows(items, o)) continue;
+      if (!shows(items, o, x0, y0, x1, y1)) continue;
       if (items[o] === KIND_IMAGE) drawImage(items, o);
       else drawShape(items, o);
     }
@@ -540,16 +593,17 @@
       if (flags & 2) { readList(); dirty = true; }
       syncSound();
     }
-    if (readNotices()) dirty = true;
+    if (readNotices()) { dirty = true; changed(null); }
     const shown = noticesShown();
-    if (shown !== noticesWereShown) { noticesWereShown = shown; dirty = true; }
+    if (shown !== noticesWereShown) { noticesWereShown = shown; dirty = true; changed(null); }
     const tickMs = performance.now() - tickStart;
     let warmedNow = false;
     if (dirty) {
       warmedNow = warming;
       warming = !warm();
       if (!warming) {
-        draw();
+        draw(pending);
+        pending = undefined;
         dirty = false;
         if (stats.firstPictureMs < 0) {
           stats.firstPictureMs = performance.now() - t0;
@@ -571,7 +625,8 @@
       stats.worstFrameMs = Math.max(stats.worstFrameMs, ms);
       // The main thread's work of the last few seconds of play.
       stats.recentFrameMs.push(ms);
-      if (stats.recentFrameMs.length > 300) stats.recentFrameMs.shift();
+      stats.recentTickMs.push(tickMs);
+      if (stats.recentFrameMs.length > 300) { stats.recentFrameMs.shift(); stats.recentTickMs.shift(); }
     }
     if (stats.firstPictureMs < 0) setProgress(0.9 + 0.1 * api.loadProgress());
     if (!(flags & 1)) return quit();
@@ -612,6 +667,7 @@
     if (api.start('') !== 0) return fail(api.lastError());
     notices.count = 0;
     layout();
+    changed(null);
     dirty = true;
     run();
   }
@@ -649,9 +705,19 @@
       console.warn('texts are not drawn: cannot read the font (' + e + ')');
     }
     const scene = new URLSearchParams(location.search).get('scene') || '';
+    const started = performance.now();
     if (api.start(scene) !== 0) return fail(api.lastError());
+    stats.startMs = performance.now() - started;
+    stats.moduleMs = started - t0;
     layout();
-    window.addEventListener('resize', () => { layout(); if (api.redraw() & 2) readList(); dirty = true; });
+    // The first list (and the font's metrics it reads) while the bar shows.
+    if (api.redraw() & 2) readList();
+    window.addEventListener('resize', () => {
+      layout();
+      if (api.redraw() & 2) readList();
+      changed(null);
+      dirty = true;
+    });
     page.canvas.addEventListener('pointerdown', onDown);
     page.canvas.addEventListener('pointermove', onMove);
     page.canvas.addEventListener('pointerup', onUp);
