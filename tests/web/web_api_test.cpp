@@ -101,8 +101,18 @@ TEST_F(WebApi, TouchesInCssPixelsDragATableAndThePackedListShowsIt) {
     seconds = seconds || line.find_first_of("0123456789") != std::string::npos;
   }
   EXPECT_TRUE(seconds);
+  EXPECT_EQ(gf_changed_area()[0], 1) << "a redraw is the whole picture";
   // A frame in which nothing moves draws nothing new.
   EXPECT_EQ(gf_tick(0) & GF_CHANGED, 0);
+  // A table picked up changes only round itself.
+  touch(0, "name:MesaT1_2");
+  tick();
+  gf_pointer(1, gf_screen_x("name:MesaT1_2") + 5, gf_screen_y("name:MesaT1_2"));
+  ASSERT_EQ(gf_tick(1.0 / 60) & GF_CHANGED, GF_CHANGED);
+  const float* area = gf_changed_area();
+  EXPECT_EQ(area[0], 0);
+  EXPECT_GT(area[3], 0);
+  EXPECT_LT(area[3] * area[4], 1280.0f * 720 / 4);
 }
 
 TEST_F(WebApi, DamagedProgressIsKeptAsideAndARefusedWriteIsToldOnce) {
