@@ -279,7 +279,7 @@ TEST_F(Pointer, BlockingPanelSwallowsPresses) {
   EXPECT_EQ(only("Over down"), Trace{"Over down"});
 }
 
-TEST(PointerReach, APressNearASmallButtonTakesTheNearestWithinAFingersReach) {
+TEST(PointerReach, APressNearASmallButtonOrColliderTakesTheNearestWithinAFingersReach) {
   TestWorld t{"pointer_reach"};
   t.frames(1);
   gf::World& w = t.w();
@@ -299,9 +299,25 @@ TEST(PointerReach, APressNearASmallButtonTakesTheNearestWithinAFingersReach) {
       {"past the reach above", 130, 80, nullptr},
       {"beside it: as wide as a finger already", 165, 115, nullptr},
       {"beside a button larger than a finger", 395, 140, nullptr},
+      {"beside a small panel that only blocks", 910, 595, nullptr},
+      {"on that panel", 910, 610, "Veil"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(at(c.x, c.y), c.want ? &t.obj(c.want) : nullptr) << c.what;
+  // In the world, half the reach round a collider's shape (25 canvas pixels,
+  // a third of a world unit under this camera).
+  const auto world = [&](float wx, float wy) {
+    const gf::Vec3 p = w.camera().worldToScreen({wx, wy, 0});
+    return w.worldObjectAt(p.x, p.y);
+  };
+  EXPECT_EQ(world(3.8f, 0), &t.obj("Crate"));
+  EXPECT_EQ(world(3.8f, 0.8f), nullptr) << "past a corner by more than the reach";
+  EXPECT_EQ(world(-3.8f, 0), &t.obj("Ball"));
+  EXPECT_EQ(world(3.9f, 0), nullptr);
+  w.input().setTouchReach(0);
+  EXPECT_EQ(world(3.8f, 0), nullptr);
+  EXPECT_EQ(world(3.4f, 0), &t.obj("Crate"));
+  w.input().setTouchReach(50);
   // The press goes through: the button's operation runs.
   w.input().pointerDown(130, 92);
   t.frames(1);
