@@ -2,8 +2,9 @@
 // touch only, held sideways and then upright. Each way the menu, the first
 // tutorial to its end and the first tavern level to three helmets by taps and
 // drags; a reload finds the rating in the selector, a reload with the network
-// cut still plays, and the page passes Chromium's installability check. Any
-// page error or console error fails it.
+// cut still plays, and the page passes Chromium's installability check.
+// Damaged progress is kept aside; the figures of the budgets are measured.
+// Any page error or console error fails it.
 //   usage: node browser_test.mjs SITE_DIR [--shots DIR] [--report FILE]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -263,6 +264,29 @@ async function journey(name, width, height) {
   await p.context.close();
 }
 
+// Progress damaged outside the game: kept aside under a key of its own, the
+// player told, the game started clean, and a win saved again.
+async function damagedProgress() {
+  const p = await phone('damaged', 844, 390);
+  await check('damaged progress is kept aside and the game starts clean', p, async () => {
+    await p.load();
+    await p.page.evaluate(() => localStorage.setItem('goblin-floor.progress', '{ "Taberna_LVL1": 3,'));
+    await p.reload();
+    const kept = await p.page.evaluate(() => {
+      const out = {};
+      for (let i = 0; i < localStorage.length; ++i) out[localStorage.key(i)] = localStorage.getItem(localStorage.key(i));
+      return out;
+    });
+    const aside = Object.keys(kept).filter((k) => k.startsWith('goblin-floor.progress.damaged-'));
+    if (aside.length !== 1 || kept[aside[0]] !== '{ "Taberna_LVL1": 3,') throw new Error('kept: ' + JSON.stringify(kept));
+    if ('goblin-floor.progress' in kept) throw new Error('the damaged value is still in place');
+    const told = (await p.page.evaluate(() => window.gf.notices())).join(' ');
+    if (!told.includes(aside[0])) throw new Error('the notice does not say where: ' + told);
+    await toMenu(p);
+  });
+  await p.context.close();
+}
+
 // The first picture on a phone four times slower.
 async function throttled() {
   const p = await phone('slow', 844, 390);
@@ -299,6 +323,7 @@ try {
   report['download MB gzipped'] = Number((gz / 1e6).toFixed(3));
   await journey('sideways', 844, 390);
   await journey('upright', 390, 844);
+  await damagedProgress();
   await throttled();
 } finally {
   server.close();

@@ -744,6 +744,7 @@
     window.gf = {
       screen: (name) => [api.screenX(name), api.screenY(name)],
       scene: () => api.scene(),
+      notices: () => notices.lines.slice(),
       stats,
       sound: () => ({ state: sound.ctx ? sound.ctx.state : 'none', voices: sound.voices.size, clips: sound.buffers.size }),
     };
