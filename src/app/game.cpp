@@ -27,10 +27,6 @@ namespace gf {
 namespace fs = std::filesystem;
 
 std::string dataDir() {
-#ifdef __EMSCRIPTEN__
-  // No program file to look beside (under node, /proc/self/exe is node's).
-  return GF_DATA_DIR;
-#endif
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {

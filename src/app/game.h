@@ -92,10 +92,9 @@ struct Game {
   std::unique_ptr<World> world;
 
  private:
+  double unstepped_ = 0;  // real time gathered and not stepped yet
   // Statics at their start values, the store read, a world on `scene` (none: empty).
   void startWorld(const std::optional<std::string>& scene);
-
-  double unstepped_ = 0;  // real time gathered and not stepped yet
 };
 
 WorldConfig makeWorldConfig(const GameOptions& opts);

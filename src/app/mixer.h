@@ -126,7 +126,6 @@ class ClipLibrary {
   void preloadAll();
   // The clip once rendered; null before, and for a recipe that failed (logged once).
   ClipPtr get(const std::string& clip);
-  ClipRenderer& renderer() { return *renderer_; }
 
  private:
   std::string dir_;

@@ -428,8 +428,8 @@ struct SceneBuild::Expander {
         const auto& comps = at(idx).comps;
         const std::string id = v.get<std::string>();
         if (std::any_of(comps.begin(), comps.end() - 1, [&](const CompSpec& o) { return o.id == id; }))
-          fail(file, v, idx, type + ".id", "the object already has a component with the id '" + v.get<std::string>() + "'");
-        s.id = v.get<std::string>();
+          fail(file, v, idx, type + ".id", "the object already has a component with the id '" + id + "'");
+        s.id = id;
         continue;
       }
       if (k == "enabled") {
