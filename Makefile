@@ -12,7 +12,7 @@ SEED ?=
 WEB_BUILD ?= build-web
 WEB_CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan soak bench fuzz package clean web test-web
+.PHONY: play test build deps asan soak bench fuzz package clean web test-web serve
 
 deps:
 	@tools/install-deps
@@ -43,8 +43,17 @@ web: deps $(WEB_BUILD)/Makefile
 # Every scenario (and soak replay) under node, compared byte for byte with
 # the native build's run: output, exit status, dump and progress file; and
 # every sound recipe's render.
+# Then the page in Debian's Chromium, as a phone plays it (tests/web/):
+# its figures in $(WEB_BUILD)/web-report.json, its pictures in $(WEB_BUILD)/shots/.
 test-web: build web
 	tools/web-compare $(BUILD) $(WEB_BUILD) -j $(JOBS)
+	node tests/web/browser_test.mjs $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots --report $(WEB_BUILD)/web-report.json
+
+# The page on this machine only: http://localhost:$(PORT)/
+PORT ?= 8000
+serve: web
+	@echo "Goblin Floor at http://localhost:$(PORT)/ (Ctrl-C stops it)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # The Debian package of the build, in $(BUILD)/package/, checked: its fields,
 # the layout, the dependencies found from the linked libraries, and lintian

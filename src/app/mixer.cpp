@@ -13,25 +13,16 @@
 
 namespace gf {
 
-namespace {
-
-// Loud moments (music, ambience and a victory at once) bend instead of
-// clipping; everything below the knee passes unchanged.
-float limit(float x) {
+// Loud moments (music, ambience and a victory at once) bend instead of clipping.
+float softLimit(float x) {
   constexpr float knee = 0.75f, room = 1.0f - knee;
   const float a = std::abs(x);
   if (a <= knee) return x;
   return std::copysign(knee + room * std::tanh((a - knee) / room), x);
 }
 
-}  // namespace
-
-void Mixer::sync(World& world, const ClipFn& clips) {
-  // A new world (which may sit where the old one was) starts its frames again.
-  if (world_ != &world || world.frameCount() < frame_) voices_.clear();
-  world_ = &world;
-  frame_ = world.frameCount();
-  for (auto& [k, v] : voices_) v.seen = false;
+void soundingVoices(const World& world, std::vector<SoundingVoice>& out) {
+  out.clear();
   for (GameObject* o : world.objects()) {
     for (const auto& c : o->components()) {
       auto* s = dynamic_cast<AudioSource*>(c.get());
@@ -39,18 +30,31 @@ void Mixer::sync(World& world, const ClipFn& clips) {
       const bool sounding = s->enabled() && o->activeInHierarchy() && !o->destroyed() &&
                             s->state() != AudioState::Stopped && !s->clip.empty();
       if (!sounding) continue;
-      Voice& v = voices_[s->seq()];
-      if (v.plays != s->playCount() || v.clipName != s->clip) {
-        v = Voice{};
-        v.clipName = s->clip;
-        v.plays = s->playCount();
-      }
-      if (!v.clip) v.clip = clips(s->clip);
-      v.seen = true;
-      v.volume = std::max(0.0f, s->volume);
-      v.loop = s->loop;
-      v.paused = s->state() == AudioState::Paused;
+      out.push_back({s->seq(), &s->clip, s->playCount(), std::max(0.0f, s->volume), s->position(), s->loop,
+                     s->state() == AudioState::Paused});
     }
+  }
+}
+
+void Mixer::sync(World& world, const ClipFn& clips) {
+  // A new world (which may sit where the old one was) starts its frames again.
+  if (world_ != &world || world.frameCount() < frame_) voices_.clear();
+  world_ = &world;
+  frame_ = world.frameCount();
+  for (auto& [k, v] : voices_) v.seen = false;
+  soundingVoices(world, sounding_);
+  for (const SoundingVoice& s : sounding_) {
+    Voice& v = voices_[s.source];
+    if (v.plays != s.plays || v.clipName != *s.clip) {
+      v = Voice{};
+      v.clipName = *s.clip;
+      v.plays = s.plays;
+    }
+    if (!v.clip) v.clip = clips(*s.clip);
+    v.seen = true;
+    v.volume = s.volume;
+    v.loop = s.loop;
+    v.paused = s.paused;
   }
   std::erase_if(voices_, [](const auto& kv) { return !kv.second.seen; });
 }
@@ -73,7 +77,7 @@ void Mixer::mix(float* out, int frames) {
       for (int ch = 0; ch < channels_; ++ch) out[static_cast<std::size_t>(f * channels_ + ch)] += x;
     }
   }
-  for (std::size_t i = 0; i < n; ++i) out[i] = limit(out[i]);
+  for (std::size_t i = 0; i < n; ++i) out[i] = softLimit(out[i]);
 }
 
 // ---------------------------------------------------------------------------

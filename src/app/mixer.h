@@ -19,6 +19,24 @@ class Log;
 
 using ClipPtr = std::shared_ptr<const ClipBuffer>;
 
+// An audio source of the world that is to be heard now, and how.
+struct SoundingVoice {
+  std::uint64_t source;     // the source's creation number
+  const std::string* clip;  // its clip's name, good until the world changes
+  std::uint64_t plays;      // a new play() is a new count: the voice starts over
+  float volume;
+  float position;           // seconds into the clip, as the world's model has it
+  bool loop, paused;
+};
+// The one rule for which sources sound: enabled, on an object active in the
+// scene, playing or paused, with a clip. The desktop's mixer and the browser's
+// voices both hear exactly these.
+void soundingVoices(const World& world, std::vector<SoundingVoice>& out);
+
+// Sums above the knee bend smoothly below full scale instead of clipping;
+// everything below it passes unchanged.
+float softLimit(float x);
+
 // The voices that the world's audio sources ask for, mixed into one stream.
 // It knows no device: the sound card's callback (or a test) pulls samples.
 class Mixer {
@@ -48,6 +66,7 @@ class Mixer {
   const World* world_ = nullptr;
   std::int64_t frame_ = 0;
   std::unordered_map<std::uint64_t, Voice> voices_;  // by the source's creation number
+  std::vector<SoundingVoice> sounding_;               // reused from sync to sync
 };
 
 // One clip to render from its recipe, and its result once rendered. A

@@ -348,6 +348,19 @@ GameObject* select(World& w, const ScriptWord& sel) {
 
 }  // namespace
 
+GameObject* clickTarget(World& world, const std::string& what) {
+  ScriptWord word;
+  word.text = what;
+  if (isSelector(word, false)) return select(world, word);
+  for (auto* o : world.objects()) {
+    auto* b = o->get<Button>();
+    if (!b || !b->enabled() || !b->pressable || !o->activeInHierarchy() || o->destroyed()) continue;
+    for (const auto& bind : b->bindings)
+      if (bind.op == what) return o;
+  }
+  return nullptr;
+}
+
 class ScriptRun::Impl {
  public:
   Impl(const RunnerOptions& o, std::ostream& out, std::ostream& err, const ScreenshotFn& shot, std::string file)
@@ -476,22 +489,10 @@ class ScriptRun::Impl {
   }
 
   void click(const ScriptWord& what) {
-    GameObject* target = nullptr;
-    if (isSelector(what, false)) {
-      target = select(world(), what);
-    } else {
-      const std::string& op = what.text;
-      for (auto* o : world().objects()) {
-        auto* b = o->get<Button>();
-        if (!b || !b->enabled() || !b->pressable || !o->activeInHierarchy() || o->destroyed()) continue;
-        for (const auto& bind : b->bindings)
-          if (bind.op == op) target = o;
-        if (target) break;
-      }
-      if (!target) {
-        fail("click: no visible pressable button is bound to '" + op + "'");
-        return;
-      }
+    GameObject* target = clickTarget(world(), what.text);
+    if (!target && !isSelector(what, false)) {
+      fail("click: no visible pressable button is bound to '" + what.text + "'");
+      return;
     }
     if (!target) {
       fail("click: no object for " + what.text);

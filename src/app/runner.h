@@ -46,6 +46,11 @@ struct ScriptLine {
   int shotW = 1280, shotH = 720;  // screenshot FILE.png [W H]
 };
 
+// What a script's `click WHAT` presses: the object of a selector (name:,
+// newest:, tag:, path:), or the first visible pressable button bound to an
+// operation; null when there is none.
+GameObject* clickTarget(World& world, const std::string& what);
+
 // Reads a script and checks every line before anything runs.
 std::vector<ScriptLine> parseScript(const std::string& text, const std::string& file);
 

@@ -25,6 +25,11 @@ struct Letterbox {
   float toCanvasY(float pixelY) const { return (pixelY - top) / scale; }
 };
 
+// The smallest target a finger hits reliably, in points (a page's CSS
+// pixels, a window's points): whatever the picture's size, a press within
+// this of a smaller button's centre still takes it.
+inline constexpr float kTouchTargetPoints = 44;
+
 struct CanvasPoint {
   float x = 0, y = 0;
 };
@@ -45,6 +50,11 @@ struct WindowView {
     const float sx = static_cast<float>(pixelsW) / static_cast<float>(std::max(pointsW, 1));
     const float sy = static_cast<float>(pixelsH) / static_cast<float>(std::max(pointsH, 1));
     return {std::clamp(b.toCanvasX(px * sx), 0.0f, kCanvasWidth), std::clamp(b.toCanvasY(py * sy), 0.0f, kCanvasHeight)};
+  }
+  // kTouchTargetPoints in canvas pixels.
+  float touchReach() const {
+    const float pixelsPerPoint = static_cast<float>(pixelsW) / static_cast<float>(std::max(pointsW, 1));
+    return kTouchTargetPoints * pixelsPerPoint / box().scale;
   }
   CanvasPoint fromTouch(float nx, float ny) const {
     return fromPoints(nx * static_cast<float>(pointsW), ny * static_cast<float>(pointsH));

@@ -1,6 +1,7 @@
 #include "platform/components.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/world.h"
 
@@ -13,6 +14,13 @@ bool containsPoint(const Collider& c, float x, float y) {
   const float dx = std::abs(x - cc.x), dy = std::abs(y - cc.y);
   if (c.shape() == ShapeKind::Box) return dx <= c.halfX() && dy <= c.halfY();
   return dx * dx + dy * dy <= c.halfX() * c.halfX();
+}
+
+float distanceToPoint(const Collider& c, float x, float y) {
+  const Vec3 cc = c.center();
+  const float dx = std::abs(x - cc.x), dy = std::abs(y - cc.y);
+  if (c.shape() == ShapeKind::Box) return std::hypot(std::max(dx - c.halfX(), 0.0f), std::max(dy - c.halfY(), 0.0f));
+  return std::max(std::hypot(dx, dy) - c.halfX(), 0.0f);
 }
 
 void BoxCollider::bind(ClassBinder<BoxCollider>& b) {

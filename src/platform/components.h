@@ -83,6 +83,8 @@ class SphereCollider : public Collider {
 };
 
 bool containsPoint(const Collider& c, float x, float y);
+// How far a point is from the collider's shape; 0 inside it.
+float distanceToPoint(const Collider& c, float x, float y);
 
 // A picture in the world: an SVG of assets/ or a plain shape, drawn by order.
 class Sprite : public Component {

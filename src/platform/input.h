@@ -27,6 +27,10 @@ class Input {
   std::uint64_t presses() const { return presses_; }
   // The pointer went down or a key was struck in this frame's input step.
   bool pressed() const { return anyPress_; }
+  // The smallest target a finger can hit, in canvas pixels, as the front end
+  // works it out from its window (0: presses hit only what is drawn there).
+  void setTouchReach(float canvasPixels) { reach_ = canvasPixels; }
+  float touchReach() const { return reach_; }
 
  private:
   friend class World;
@@ -38,6 +42,7 @@ class Input {
   bool pressedThisFrame_ = false;
   std::uint64_t presses_ = 0;
   bool anyPress_ = false;
+  float reach_ = 0;
 };
 
 // Orthographic camera looking down at the plane z = 0.

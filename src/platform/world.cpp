@@ -328,33 +328,61 @@ GameObject* World::uiAt(float x, float y) {
   const auto& ui = drawList().ui;
   for (auto e = ui.rbegin(); e != ui.rend(); ++e)
     if (e->takesPointer && e->rect.contains(x, y)) return e->object;
-  return nullptr;
+  // A press that hits nothing goes to the nearest button drawn smaller than
+  // a finger when it lands within the finger's reach of its centre (a panel
+  // that only blocks keeps to what it covers).
+  const float reach = input_.touchReach();
+  GameObject* best = nullptr;
+  float bestDistance = 0;
+  for (auto e = ui.rbegin(); e != ui.rend() && reach > 0; ++e) {
+    if (!e->takesPointer || !e->object->get<Button>()) continue;
+    const Rect& r = e->rect;
+    const float w = std::max(r.w, reach), h = std::max(r.h, reach);
+    if (!Rect{r.centerX() - w / 2, r.centerY() - h / 2, w, h}.contains(x, y)) continue;
+    const float dx = std::max({r.x - x, 0.0f, x - r.x - r.w}), dy = std::max({r.y - y, 0.0f, y - r.y - r.h});
+    const float d = dx * dx + dy * dy;
+    if (!best || d < bestDistance) {
+      best = e->object;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 GameObject* World::worldObjectAt(float x, float y) {
   const DrawList& shown = drawList();
   const Vec3 w = camera_.screenToWorld({x, y, 0});
+  // A press that hits no collider goes to the nearest within half a finger's
+  // reach, so that a small table is picked as a finger sees it.
+  const float reach = input_.touchReach() / 2 * camera_.unitsPerPixel();
   GameObject* best = nullptr;
   std::int32_t bestOrder = 0;
+  float bestDistance = 0;
   for (Collider* c : contacts_.colliders()) {
     GameObject& o = c->object();
     if (c->trigger() || !c->enabled() || c->removed() || o.destroyed_ || !o.activeInHierarchy_) continue;
     // The point taken back through the pose: a collider (its offset too) moves
     // and scales with its sprite about the object's position.
     Vec3 at = w;
+    float scale = 1;
     if (const DrawList::Pose* pose = shown.poseOf(o)) {
       if (pose->scaleX == 0 || pose->scaleY == 0) continue;  // drawn as nothing
       const Vec3 p = o.position();
       at.x = p.x + (w.x - p.x - pose->offsetX) / std::abs(pose->scaleX);
       at.y = p.y + (w.y - p.y - pose->offsetY) / std::abs(pose->scaleY);
+      scale = std::min(std::abs(pose->scaleX), std::abs(pose->scaleY));
     }
-    if (!containsPoint(*c, at.x, at.y)) continue;
+    const float d = containsPoint(*c, at.x, at.y) ? 0 : distanceToPoint(*c, at.x, at.y) * scale;
+    if (d > 0 && (reach <= 0 || d > reach)) continue;
     const auto* s = o.get<Sprite>();
     const std::int32_t order = s ? s->order : 0;
-    // Later objects draw on top of earlier ones of the same order.
-    if (!best || order > bestOrder || (order == bestOrder && o.id_ > best->id_)) {
+    // Nearer first (what is under the pointer before what is only near it);
+    // later objects draw on top of earlier ones of the same order.
+    if (!best || d < bestDistance ||
+        (d == bestDistance && (order > bestOrder || (order == bestOrder && o.id_ > best->id_)))) {
       best = &o;
       bestOrder = order;
+      bestDistance = d;
     }
   }
   return best;

@@ -11,6 +11,7 @@ mkdir "$tmp/bin"
 # Every package is missing.
 printf '#!/bin/sh\nexit 1\n' >"$tmp/bin/dpkg-query"
 printf '#!/bin/sh\nexec "$@"\n' >"$tmp/bin/sudo"
+printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/npm"
 # Fails with the lock held for the first $LOCKED calls, then does what $THEN says.
 cat >"$tmp/bin/apt-get" <<'APT'
 #!/bin/sh

@@ -49,6 +49,8 @@ TEST_P(FrontendWindow, LetterboxAndPointerPointsLandOnTheCanvas) {
     EXPECT_NEAR(t.x, cx, 0.01f) << c.name;
     EXPECT_NEAR(t.y, cy, 0.01f) << c.name;
   }
+  // A finger's reach is the same number of points in any window.
+  EXPECT_NEAR(c.view.touchReach() * c.scale / dpr, gf::kTouchTargetPoints, 1e-3) << c.name;
   // Outside the canvas (the bars, or past the window) the pointer stays on its edge.
   const auto far = c.view.fromPoints(-50, static_cast<float>(c.view.pointsH) + 50);
   EXPECT_FLOAT_EQ(far.x, 0);

@@ -315,6 +315,53 @@ TEST_F(Pointer, BlockingPanelSwallowsPresses) {
   EXPECT_EQ(only("Over down"), Trace{"Over down"});
 }
 
+TEST(PointerReach, APressNearASmallButtonOrColliderTakesTheNearestWithinAFingersReach) {
+  TestWorld t{"pointer_reach"};
+  t.frames(1);
+  gf::World& w = t.w();
+  const auto at = [&](float x, float y) { return w.uiAt(x, y); };
+  // Without a reach only what is drawn takes a press.
+  EXPECT_EQ(at(130, 95), nullptr);
+  w.input().setTouchReach(50);
+  struct Case {
+    const char* what;
+    float x, y;
+    const char* want;  // null: none
+  } cases[] = {
+      {"on it", 130, 115, "Small"},
+      {"just above it", 130, 92, "Small"},
+      {"in the gap, nearer the upper", 130, 133, "Small"},
+      {"in the gap, nearer the lower", 130, 138, "Below"},
+      {"past the reach above", 130, 80, nullptr},
+      {"beside it: as wide as a finger already", 165, 115, nullptr},
+      {"beside a button larger than a finger", 395, 140, nullptr},
+      {"beside a small panel that only blocks", 910, 595, nullptr},
+      {"on that panel", 910, 610, "Veil"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(at(c.x, c.y), c.want ? &t.obj(c.want) : nullptr) << c.what;
+  // In the world, half the reach round a collider's shape (25 canvas pixels,
+  // a third of a world unit under this camera).
+  const auto world = [&](float wx, float wy) {
+    const gf::Vec3 p = w.camera().worldToScreen({wx, wy, 0});
+    return w.worldObjectAt(p.x, p.y);
+  };
+  EXPECT_EQ(world(3.8f, 0), &t.obj("Crate"));
+  EXPECT_EQ(world(3.8f, 0.8f), nullptr) << "past a corner by more than the reach";
+  EXPECT_EQ(world(-3.8f, 0), &t.obj("Ball"));
+  EXPECT_EQ(world(3.9f, 0), nullptr);
+  w.input().setTouchReach(0);
+  EXPECT_EQ(world(3.8f, 0), nullptr);
+  EXPECT_EQ(world(3.4f, 0), &t.obj("Crate"));
+  w.input().setTouchReach(50);
+  // The press goes through: the button's operation runs.
+  w.input().pointerDown(130, 92);
+  t.frames(1);
+  w.input().pointerUp(130, 92);
+  t.frames(1);
+  EXPECT_EQ(t.comp<Probe>("Target").pings, 1);
+}
+
 TEST_F(Pointer, WorldPressGoesToTopmostColliderThenDragAndRelease) {
   t.frames(1);
   const gf::Vec3 s = screenOf("Over");

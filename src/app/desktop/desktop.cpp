@@ -280,6 +280,7 @@ std::string DesktopWindow::open(bool fullscreen) {
 bool DesktopWindow::frame() {
   World& world = *game_.world;
   const WindowView view = screen_->view();
+  world.input().setTouchReach(view.touchReach());
   SDL_Event e;
   bool running = true;
   while (SDL_PollEvent(&e)) {
