@@ -72,8 +72,14 @@ int draw(Session& s) {
   const PictureMemo::Change c = s.memo.update(list, noticeKey(s));
   if (!c.any) return 0;
   s.pack.pack(list, s.strings);
-  s.changed = c.all ? std::array<float, 5>{1, 0, 0, kCanvasWidth, kCanvasHeight}
-                    : std::array<float, 5>{0, c.area.x, c.area.y, c.area.w, c.area.h};
+  // The page draws one clipped rectangle again: the box round the changed areas.
+  float x0 = kCanvasWidth, y0 = kCanvasHeight, x1 = 0, y1 = 0;
+  for (const Rect& r : c.areas) {
+    x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+  }
+  s.changed = c.all || c.areas.empty() ? std::array<float, 5>{1, 0, 0, kCanvasWidth, kCanvasHeight}
+                                       : std::array<float, 5>{0, x0, y0, x1 - x0, y1 - y0};
   return GF_CHANGED;
 }
 
