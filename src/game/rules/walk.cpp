@@ -57,7 +57,8 @@ Walked walk(const std::vector<WalkGoblin>& plan, const std::vector<WalkTable>& t
   std::vector<Call> calls;
   float now = 0;
   std::vector<Goblin> gs;
-  for (const WalkGoblin& p : plan) gs.push_back({p.start, p.markers, p.row->speed, false, {false, false}, 0, gs.size(), &calls, &now});
+  for (const WalkGoblin& p : plan)
+    gs.push_back({p.start, p.markers, p.row->speed, false, {false, false}, 0, gs.size(), &calls, &now});
   Walked out;
   out.cleanedBy.assign(tables.size(), -1);
   std::vector<bool> bodyOn(tables.size(), true);
