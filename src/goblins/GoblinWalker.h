@@ -47,15 +47,8 @@ class GoblinWalker : public gf::Behaviour {
   }
 
   void onUpdate() override {
-    const gf::Vec3 here = self().position();
     // Every marker consumed before the exit: the goblin stays where it is.
-    const std::optional<gf::Vec3> target = FindClosestEnemy();
-    if (!target) return;
-
-    self().setPosition(stepToward(here, *target, Velocidad * dt()));
-
-    if (mesaD1) invoke(&GoblinWalker::CallOnTouchM1, 0);
-    if (mesaD2) invoke(&GoblinWalker::CallOnTouchM2, 0);
+    if (!rules::walkFrame(*this, dt())) return;
 
     // `Player` stands where the walker does, so this is the frame's step; on
     // the first frame it is the goblin's whole position.
@@ -88,23 +81,14 @@ class GoblinWalker : public gf::Behaviour {
     return gf::Vec3{p.x, p.y, 0};
   }
 
-  void CallOnTouchM1() {
-    mesaD1 = false;
-    standAtTable(kRow.smallTablePause);
-  }
-  void CallOnTouchM2() {
-    mesaD2 = false;
-    standAtTable(kRow.mediumTablePause);
-  }
+  void CallOnTouchM1() { rules::runPauseCall(*this, kRow, rules::PauseCall::Small); }
+  void CallOnTouchM2() { rules::runPauseCall(*this, kRow, rules::PauseCall::Medium); }
   // The first end of several pauses resumes the walk; the others change nothing.
-  void CallOnTouchEnd() {
-    Velocidad = kRow.speed;
-    showSprite(true);
-  }
+  void CallOnTouchEnd() { rules::runPauseCall(*this, kRow, rules::PauseCall::End); }
 
   void onContactBegin(const gf::Contact& c) override {
-    if (c.other.tag() == game::kSmallTable) mesaD1 = true;
-    if (c.other.tag() == game::kMediumTable) mesaD2 = true;
+    if (c.other.tag() == game::kSmallTable) rules::touchTable(*this, rules::TableSize::Small);
+    if (c.other.tag() == game::kMediumTable) rules::touchTable(*this, rules::TableSize::Medium);
   }
 
   void onTriggerBegin(const gf::Contact& c) override {
@@ -124,6 +108,21 @@ class GoblinWalker : public gf::Behaviour {
   gf::ObjRef Player;             // shows the goblin's sprite, where the walker stands
   bool primeraVez = true;        // the route length is still to be recorded
 
+  // The walker as rules::walkFrame and rules::runPauseCall see it.
+  std::optional<gf::Vec3> target() { return FindClosestEnemy(); }
+  gf::Vec3 at() const { return self().position(); }
+  void moveTo(gf::Vec3 p) { self().setPosition(p); }
+  float& speed() { return Velocidad; }
+  bool& pending(rules::TableSize s) { return s == rules::TableSize::Small ? mesaD1 : mesaD2; }
+  void call(rules::PauseCall c, float delay) {
+    switch (c) {
+      case rules::PauseCall::Small: invoke(&GoblinWalker::CallOnTouchM1, delay); break;
+      case rules::PauseCall::Medium: invoke(&GoblinWalker::CallOnTouchM2, delay); break;
+      case rules::PauseCall::End: invoke(&GoblinWalker::CallOnTouchEnd, delay); break;
+    }
+  }
+  void standing(bool still) const { showSprite(!still); }
+
  private:
   // A marker this close (squared) is the one the goblin stands on.
   static constexpr float kConsumedAlpha = 0.35f;
@@ -137,12 +136,6 @@ class GoblinWalker : public gf::Behaviour {
     };
     fade(marker);
     for (gf::GameObject* step : marker.children()) fade(*step);
-  }
-
-  void standAtTable(float seconds) {
-    Velocidad = 0;
-    showSprite(false);
-    invoke(&GoblinWalker::CallOnTouchEnd, seconds);
   }
 
   void showSprite(bool on) const {

@@ -19,11 +19,16 @@ void WalkToSlot::walkTo(gf::Vec3 place) {
   walking = true;
 }
 
+void WalkToSlot::arrive() {
+  if (!walking) return;
+  self().setPosition(waitPlace);
+  walking = false;
+}
+
 void WalkToSlot::onUpdate() {
   if (!walking || !row_) return;
   if (const gf::Component* walker = self().componentByType(row_->walkerClass); walker && walker->enabled()) {
-    self().setPosition(waitPlace);  // its walker takes it on from there, this very frame
-    walking = false;
+    arrive();  // its walker takes it on from there, this very frame
     return;
   }
   const gf::Vec3 here = self().position();

@@ -14,6 +14,8 @@ class WalkToSlot : public gf::Behaviour {
 
   // Sets the goblin on its way to `place`.
   void walkTo(gf::Vec3 place);
+  // Puts a goblin still on its way at its place at once.
+  void arrive();
 
   gf::Vec3 waitPlace;    // where it goes to wait
   bool walking = false;  // it is on its way

@@ -16,34 +16,53 @@ namespace {
 gf::Reach box(gf::Vec3 at, float hx, float hy) { return {at.x, at.y, hx, hy, 0, true}; }
 gf::Reach circle(gf::Vec3 at, float r) { return {at.x, at.y, 0, 0, r, false}; }
 
-struct Goblin {
-  gf::Vec3 at;
-  std::vector<gf::Vec3> markers;
-  float speed = 0;
-  bool stopped = false;
-  bool pending[2] = {false, false};  // a table touched, its pause not begun (small, medium)
-  float clock = 0;
-};
-
 // A delayed call: the pause that begins (a table's size) or the one that ends.
 struct Call {
   float due;
   std::size_t goblin;
-  enum Kind { Small, Medium, End } kind;
+  PauseCall kind;
+};
+
+// A walker without a world, for walkFrame and runPauseCall.
+struct Goblin {
+  gf::Vec3 here;
+  std::vector<gf::Vec3> markers;
+  float velocity = 0;
+  bool stopped = false;
+  bool asked[2] = {false, false};  // a table touched, its pause not begun (small, medium)
+  float clock = 0;
+  std::size_t index = 0;
+  std::vector<Call>* calls = nullptr;
+  const float* now = nullptr;
+
+  std::optional<gf::Vec3> target() {
+    auto m = nearest(markers.begin(), markers.end(), here, [](gf::Vec3 p) { return p; });
+    if (m == markers.end()) return std::nullopt;
+    const gf::Vec3 t = *m;
+    if ((t - here).sqrMagnitude() < kReachedSqr) markers.erase(m);
+    return t;
+  }
+  gf::Vec3 at() const { return here; }
+  void moveTo(gf::Vec3 p) { here = p; }
+  float& speed() { return velocity; }
+  bool& pending(TableSize s) { return asked[s == TableSize::Small ? 0 : 1]; }
+  void call(PauseCall c, float delay) { calls->push_back({*now + delay, index, c}); }
+  void standing(bool) {}
 };
 
 }  // namespace
 
 Walked walk(const std::vector<WalkGoblin>& plan, const std::vector<WalkTable>& tables, gf::Vec3 exitZone,
             float frameTime, float limit) {
+  std::vector<Call> calls;
+  float now = 0;
   std::vector<Goblin> gs;
-  for (const WalkGoblin& p : plan) gs.push_back({p.start, p.markers, p.row->speed});
+  for (const WalkGoblin& p : plan)
+    gs.push_back({p.start, p.markers, p.row->speed, false, {false, false}, 0, gs.size(), &calls, &now});
   Walked out;
   out.cleanedBy.assign(tables.size(), -1);
   std::vector<bool> bodyOn(tables.size(), true);
   std::vector<std::vector<bool>> touching(gs.size(), std::vector<bool>(tables.size(), false));
-  std::vector<Call> calls;
-  float now = 0;
 
   for (std::int64_t frame = 0; now <= limit; ++frame, now += frameTime) {
     // Physics: contacts from the positions of now. A goblin whose contact
@@ -54,10 +73,10 @@ Walked walk(const std::vector<WalkGoblin>& plan, const std::vector<WalkTable>& t
     if (frame > 0) {
       std::vector<bool> cleanNow(tables.size(), false);
       for (std::size_t g = 0; g < gs.size(); ++g) {
-        const gf::Reach reach = box(gs[g].at, kGoblinHalf, kGoblinHalf);
+        const gf::Reach reach = box(gs[g].here, kGoblinHalf, kGoblinHalf);
         for (std::size_t t = 0; t < tables.size(); ++t) {
           const bool on = bodyOn[t] && gf::touches(reach, circle(tables[t].at, bodyRadius(tables[t].size)));
-          if (on && !touching[g][t]) gs[g].pending[tables[t].size == TableSize::Small ? 0 : 1] = true;
+          if (on && !touching[g][t]) touchTable(gs[g], tables[t].size);
           if (on && touching[g][t] && out.cleanedBy[t] < 0) {
             out.cleanedBy[t] = static_cast<std::int32_t>(g);
             cleanNow[t] = true;
@@ -72,22 +91,10 @@ Walked walk(const std::vector<WalkGoblin>& plan, const std::vector<WalkTable>& t
     // Delayed calls that are due, in the order they fall due.
     std::stable_sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
     std::vector<Call> later;
-    for (const Call& c : calls) {
-      if (c.due > now + 1e-6f) {
-        later.push_back(c);
-        continue;
-      }
-      Goblin& g = gs[c.goblin];
-      const game::GoblinRow& row = *plan[c.goblin].row;
-      if (c.kind == Call::End) {
-        g.speed = row.speed;
-      } else {
-        g.pending[c.kind] = false;
-        g.speed = 0;
-        later.push_back({now + (c.kind == Call::Small ? row.smallTablePause : row.mediumTablePause), c.goblin, Call::End});
-      }
-    }
+    std::vector<Call> due;
+    for (const Call& c : calls) (c.due > now + 1e-6f ? later : due).push_back(c);
     calls = std::move(later);
+    for (const Call& c : due) runPauseCall(gs[c.goblin], *plan[c.goblin].row, c.kind);
     // Frame steps: the clocks, then each walker.
     bool walking = false;
     for (std::size_t g = 0; g < gs.size(); ++g) {
@@ -95,13 +102,7 @@ Walked walk(const std::vector<WalkGoblin>& plan, const std::vector<WalkTable>& t
       if (w.stopped) continue;
       walking = true;
       w.clock += frameTime;
-      auto m = nearest(w.markers.begin(), w.markers.end(), w.at, [](gf::Vec3 p) { return p; });
-      if (m == w.markers.end()) continue;  // stranded
-      const gf::Vec3 target = *m;
-      if ((target - w.at).sqrMagnitude() < kReachedSqr) w.markers.erase(m);
-      w.at = stepToward(w.at, target, w.speed * frameTime);
-      for (int k = 0; k < 2; ++k)
-        if (w.pending[k]) calls.push_back({now, g, k == 0 ? Call::Small : Call::Medium});
+      walkFrame(w, frameTime);
     }
     if (!walking) break;
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "game/goblins.h"
@@ -11,8 +12,9 @@
 // its nearest remaining marker, consumes it on arrival (standing still that
 // frame), stands at every table its box comes to touch for the goblin's pause
 // (pauses that overlap end with the first), and stops for good on entering
-// the exit zone. `walk` plays a whole plan frame by frame without a world, for
-// the solver; the walkers use the same pieces.
+// the exit zone. A walker's frame and its pauses are written once, below, over
+// any walker: the game's walkers run them in the world, and `walk` runs them
+// frame by frame without one, for the solver.
 namespace rules {
 
 // A straight step from `from` towards `to` of at most `reach`, landing
@@ -51,6 +53,57 @@ It nearest(It begin, It end, gf::Vec3 here, At at) {
   Nearest<It> n{here, end};
   for (It m = begin; m != end; ++m) n.offer(m, at(*m));
   return n.best;
+}
+
+// The delayed calls of a walker's pauses: the pause at a table of either size
+// begins, or the one that stands ends.
+enum class PauseCall { Small, Medium, End };
+
+inline float pauseSeconds(const game::GoblinRow& row, TableSize s) {
+  return s == TableSize::Small ? row.smallTablePause : row.mediumTablePause;
+}
+
+// What the walk below asks of a walker `W`:
+//   std::optional<gf::Vec3> target()  its nearest marker, consumed when reached;
+//   gf::Vec3 at(), void moveTo(gf::Vec3)
+//   float& speed()                    0 while it stands at a table;
+//   bool& pending(TableSize)          a table touched, its pause not begun;
+//   void call(PauseCall, float delay) a delayed call, run by runPauseCall;
+//   void standing(bool)               it shows that it stands, or walks again.
+
+// A contact with a table begins: its pause is asked for.
+template <class W>
+void touchTable(W& w, TableSize s) {
+  w.pending(s) = true;
+}
+
+// One frame of a walker on its route: a step towards its nearest marker, then
+// a call for each pause asked for, which begins in the next frame's calls.
+// False when no marker is left: the walker stays and asks for nothing.
+template <class W>
+bool walkFrame(W& w, float frameTime) {
+  const std::optional<gf::Vec3> target = w.target();
+  if (!target) return false;
+  w.moveTo(stepToward(w.at(), *target, w.speed() * frameTime));
+  if (w.pending(TableSize::Small)) w.call(PauseCall::Small, 0);
+  if (w.pending(TableSize::Medium)) w.call(PauseCall::Medium, 0);
+  return true;
+}
+
+// A pause's call falls due: the walker stands for the table's time, or walks
+// on. Pauses that overlap end with the first end.
+template <class W>
+void runPauseCall(W& w, const game::GoblinRow& row, PauseCall c) {
+  if (c == PauseCall::End) {
+    w.speed() = row.speed;
+    w.standing(false);
+    return;
+  }
+  const TableSize s = c == PauseCall::Small ? TableSize::Small : TableSize::Medium;
+  w.pending(s) = false;
+  w.speed() = 0;
+  w.standing(true);
+  w.call(PauseCall::End, pauseSeconds(row, s));
 }
 
 struct WalkGoblin {
