@@ -119,7 +119,8 @@ PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string
                                ".json, which frames the level, has no sprite with a size");
     return *s;
   };
-  // The HUD's panels that take a press while the level is planned.
+  // The HUD's panels that take a press while the level is planned, and the
+  // clock, which would hide the exit.
   auto rect = [&](const char* library, const json* def, const std::string& what) {
     const auto r = def ? uiRect(templates, library, *def) : std::nullopt;
     if (!r || r->w <= 0 || r->h <= 0) throw missing(what);
@@ -135,6 +136,7 @@ PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string
     for (const json& c : (*hud)["children"])
       if (c.is_object() && c.value("name", "") == "BotonPausa") pause = &c;
   sizes.hud.push_back(rect("ui", pause, "the pause button of LevelHUD in templates/ui.json"));
+  sizes.hud.push_back(rect("ui", templates("ui", "Reloj"), "the clock of templates/ui.json"));
   return sizes;
 }
 
@@ -168,20 +170,26 @@ gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
   cam.halfHeight = static_cast<float>(std::max((top - bottom) / 2, (right - left) / 2 / aspect));
 
   // What the player presses while planning, with how far round it a press
-  // takes it: the doors, the resting tables, the grid points. Where one
-  // would lie under a HUD panel, the view widens until it does not.
-  std::vector<std::pair<gf::Vec3, float>> pressed;
-  for (const auto& s : level.slots) pressed.push_back({s.start, kDoorHalf});
-  pressed.push_back({level.exitDoor, kDoorHalf});
+  // takes it: the doors, the resting tables, the grid points; and the exit
+  // zone, which the goblins walk to. Where one would lie under a HUD panel,
+  // the view widens until it does not.
+  struct Kept {
+    gf::Vec3 at;
+    float halfW, halfH;
+  };
+  std::vector<Kept> kept;
+  for (const auto& s : level.slots) kept.push_back({s.start, kDoorHalf, kDoorHalf});
+  kept.push_back({level.exitDoor, kDoorHalf, kDoorHalf});
+  kept.push_back({level.exitZone, static_cast<float>(exitHalfW), static_cast<float>(exitHalfH)});
   for (double y : restingYs(level))
-    pressed.push_back({{static_cast<float>(level.store.x), static_cast<float>(y), 0}, kTableReach});
+    kept.push_back({{static_cast<float>(level.store.x), static_cast<float>(y), 0}, kTableReach, kTableReach});
   for (std::int32_t r = 0; r < level.rows; ++r)
     for (std::int32_t c = 0; c < level.columns; ++c)
-      if (level.isPoint(c, r)) pressed.push_back({{static_cast<float>(c), static_cast<float>(r), 0}, kPointReach});
+      if (level.isPoint(c, r)) kept.push_back({{static_cast<float>(c), static_cast<float>(r), 0}, kPointReach, kPointReach});
   auto underHud = [&] {
-    for (const auto& [p, reach] : pressed) {
-      const gf::Vec3 a = cam.worldToScreen({p.x - reach, p.y + reach, 0});
-      const gf::Vec3 b = cam.worldToScreen({p.x + reach, p.y - reach, 0});
+    for (const auto& [p, hw, hh] : kept) {
+      const gf::Vec3 a = cam.worldToScreen({p.x - hw, p.y + hh, 0});
+      const gf::Vec3 b = cam.worldToScreen({p.x + hw, p.y - hh, 0});
       for (const gf::Rect& r : sizes.hud)
         if (a.x < r.x + r.w && b.x > r.x && a.y < r.y + r.h && b.y > r.y) return true;
     }

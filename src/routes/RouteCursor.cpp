@@ -61,7 +61,9 @@ void RouteCursor::placeMarker(std::string_view routeCode, const gf::GameObject& 
   gf::GameObject* step = marker->childByName(kStepChild);
   if (!step) return;
   const gf::Vec3 back = pViejo - at.position();
-  const float length = std::hypot(back.x, back.y);
+  // sqrt, not hypot: the C libraries round hypot apart, and the web build
+  // must draw the same step as the native one.
+  const float length = back.magnitude();
   step->setActive(length > kShortestStep);
   step->setLocalPosition({back.x / 2, back.y / 2, 0});
   step->setRotation(static_cast<float>(std::atan2(-back.y, -back.x) * 180 / std::numbers::pi));
