@@ -119,8 +119,7 @@ PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string
                                ".json, which frames the level, has no sprite with a size");
     return *s;
   };
-  // The HUD's panels that take a press while the level is planned, and the
-  // clock, which would hide the exit.
+  // The HUD's panels that take a press while the level is planned.
   auto rect = [&](const char* library, const json* def, const std::string& what) {
     const auto r = def ? uiRect(templates, library, *def) : std::nullopt;
     if (!r || r->w <= 0 || r->h <= 0) throw missing(what);
@@ -136,7 +135,6 @@ PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string
     for (const json& c : (*hud)["children"])
       if (c.is_object() && c.value("name", "") == "BotonPausa") pause = &c;
   sizes.hud.push_back(rect("ui", pause, "the pause button of LevelHUD in templates/ui.json"));
-  sizes.hud.push_back(rect("ui", templates("ui", "Reloj"), "the clock of templates/ui.json"));
   return sizes;
 }
 
@@ -170,9 +168,8 @@ gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
   cam.halfHeight = static_cast<float>(std::max((top - bottom) / 2, (right - left) / 2 / aspect));
 
   // What the player presses while planning, with how far round it a press
-  // takes it: the doors, the resting tables, the grid points; and the exit
-  // zone, which the goblins walk to. Where one would lie under a HUD panel,
-  // the view widens until it does not.
+  // takes it: the doors, the resting tables, the grid points. Where one
+  // would lie under a HUD panel, the view widens until it does not.
   struct Kept {
     gf::Vec3 at;
     float halfW, halfH;
@@ -180,7 +177,6 @@ gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
   std::vector<Kept> kept;
   for (const auto& s : level.slots) kept.push_back({s.start, kDoorHalf, kDoorHalf});
   kept.push_back({level.exitDoor, kDoorHalf, kDoorHalf});
-  kept.push_back({level.exitZone, static_cast<float>(exitHalfW), static_cast<float>(exitHalfH)});
   for (double y : restingYs(level))
     kept.push_back({{static_cast<float>(level.store.x), static_cast<float>(y), 0}, kTableReach, kTableReach});
   for (std::int32_t r = 0; r < level.rows; ++r)
