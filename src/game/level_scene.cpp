@@ -28,6 +28,12 @@ constexpr double kCountOffset = 2.0;
 constexpr float kCountW = 80, kCountH = 48;
 // How much floor the camera shows around the grid points and around the rest.
 constexpr double kGridMargin = 2.0, kMargin = 0.5;
+// How far round a door, a resting table and a grid point a press takes it
+// (a door's box, the medium table's body, a point's circle); the HUD must
+// leave all of that free, and the view widens by steps until it does.
+constexpr float kDoorHalf = 0.3f, kTableReach = 0.38f, kPointReach = 0.2f;
+constexpr int kHudWidenings = 60;
+constexpr float kHudWidening = 1.02f;
 // How much floor the camera shows below a goblin's feet; a goblin not
 // offered waits dimmed.
 constexpr double kGoblinMargin = 0.1, kRestingAlpha = 0.45;
@@ -72,9 +78,39 @@ std::optional<gf::Vec3> spriteSize(const json* def) {
   return {};
 }
 
+// A UI element's canvas rect as a template (or an element in one) gives it:
+// its base's, then its own UIRect, then what it sets.
+std::optional<gf::Rect> uiRect(const gf::TemplateSource& templates, const char* library, const json& def, int depth = 0) {
+  if (!def.is_object() || depth > 8) return {};
+  std::optional<gf::Rect> rect;
+  if (def.contains("use") && def["use"].is_string())
+    if (const json* base = templates(library, def["use"].get<std::string>()))
+      rect = uiRect(templates, library, *base, depth + 1);
+  auto take = [&](const json& from, const char* prefix) {
+    for (auto [key, field] : {std::pair{"x", &gf::Rect::x}, {"y", &gf::Rect::y}, {"w", &gf::Rect::w}, {"h", &gf::Rect::h}}) {
+      const std::string k = prefix + std::string(key);
+      if (from.contains(k) && from[k].is_number()) {
+        if (!rect) rect = gf::Rect{};
+        (*rect).*field = from[k].get<float>();
+      }
+    }
+  };
+  if (def.contains("components") && def["components"].is_array())
+    for (const json& c : def["components"])
+      if (c.is_object() && c.value("type", "") == "UIRect") {
+        if (!rect) rect = gf::Rect{};
+        take(c, "");
+      }
+  if (def.contains("set") && def["set"].is_object()) take(def["set"], "UIRect.");
+  return rect;
+}
+
 }  // namespace
 
 PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string& path) {
+  auto missing = [&](const std::string& what) {
+    return gf::SceneError(path, 0, "", "", what + ", which frames the level, is missing or has no size");
+  };
   auto size = [&](const char* library, const char* name) {
     const auto s = spriteSize(templates(library, name));
     if (!s)
@@ -83,25 +119,37 @@ PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string
                                ".json, which frames the level, has no sprite with a size");
     return *s;
   };
-  return {size("level", "ZonaSalida"), size("goblins", "Goblin")};
+  // The HUD's panels that take a press while the level is planned.
+  auto rect = [&](const char* library, const json* def, const std::string& what) {
+    const auto r = def ? uiRect(templates, library, *def) : std::nullopt;
+    if (!r || r->w <= 0 || r->h <= 0) throw missing(what);
+    return *r;
+  };
+  PictureSizes sizes{size("level", "ZonaSalida"), size("goblins", "Goblin"), {}};
+  sizes.hud.push_back(rect("routes", templates("routes", "SeleccionGoblins"), "the goblin selection of templates/routes.json"));
+  sizes.hud.push_back(rect("ui", templates("ui", "BotonRutaHUD"), "the route button of templates/ui.json"));
+  sizes.hud.push_back(rect("ui", templates("ui", "BotonPlayHUD"), "the Play button of templates/ui.json"));
+  const json* hud = templates("ui", "LevelHUD");
+  const json* pause = nullptr;
+  if (hud && hud->contains("children") && (*hud)["children"].is_array())
+    for (const json& c : (*hud)["children"])
+      if (c.is_object() && c.value("name", "") == "BotonPausa") pause = &c;
+  sizes.hud.push_back(rect("ui", pause, "the pause button of LevelHUD in templates/ui.json"));
+  return sizes;
 }
 
 gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
   const double exitHalfW = sizes.exitZone.x / 2, exitHalfH = sizes.exitZone.y / 2;
   const double goblinHalf = std::max(sizes.goblin.x, sizes.goblin.y) / 2;
-  double minC = level.columns, maxC = -1, minR = level.rows, maxR = -1;
+  // The box of everything the view must show, each thing with its margin.
+  double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+  auto show = [&](double x, double y, double hw, double hh, double margin = kMargin) {
+    left = std::min(left, x - hw - margin), right = std::max(right, x + hw + margin);
+    bottom = std::min(bottom, y - hh - margin), top = std::max(top, y + hh + margin);
+  };
   for (std::int32_t r = 0; r < level.rows; ++r)
     for (std::int32_t c = 0; c < level.columns; ++c)
-      if (level.isPoint(c, r)) {
-        minC = std::min<double>(minC, c), maxC = std::max<double>(maxC, c);
-        minR = std::min<double>(minR, r), maxR = std::max<double>(maxR, r);
-      }
-  const double cx = (minC + maxC) / 2, cy = (minR + maxR) / 2;
-  double halfW = (maxC - minC) / 2 + kGridMargin, halfH = (maxR - minR) / 2 + kGridMargin;
-  auto show = [&](double x, double y, double hw, double hh, double margin = kMargin) {
-    halfW = std::max(halfW, std::abs(x - cx) + hw + margin);
-    halfH = std::max(halfH, std::abs(y - cy) + hh + margin);
-  };
+      if (level.isPoint(c, r)) show(c, r, 0, 0, kGridMargin);
   show(level.store.x, level.store.y, kStorePictureWidth / 2, storeHalfHeight(level) + kStorePictureOverhang);
   show(level.exitZone.x, level.exitZone.y, exitHalfW, exitHalfH);
   show(level.exitDoor.x, level.exitDoor.y, 0, 0);
@@ -113,11 +161,37 @@ gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
   for (const auto& h : level.homes) show(h.x, h.y, goblinHalf, goblinHalf, kGoblinMargin);
 
   gf::Camera cam;
-  cam.centerX = static_cast<float>(cx);
-  cam.centerY = static_cast<float>(cy);
+  cam.centerX = static_cast<float>((left + right) / 2);
+  cam.centerY = static_cast<float>((bottom + top) / 2);
   cam.halfHeight = 1;
   const double aspect = cam.viewSize().x / cam.viewSize().y;
-  cam.halfHeight = static_cast<float>(std::max(halfH, halfW / aspect));
+  cam.halfHeight = static_cast<float>(std::max((top - bottom) / 2, (right - left) / 2 / aspect));
+
+  // What the player presses while planning, with how far round it a press
+  // takes it: the doors, the resting tables, the grid points. Where one
+  // would lie under a HUD panel, the view widens until it does not.
+  struct Kept {
+    gf::Vec3 at;
+    float halfW, halfH;
+  };
+  std::vector<Kept> kept;
+  for (const auto& s : level.slots) kept.push_back({s.start, kDoorHalf, kDoorHalf});
+  kept.push_back({level.exitDoor, kDoorHalf, kDoorHalf});
+  for (double y : restingYs(level))
+    kept.push_back({{static_cast<float>(level.store.x), static_cast<float>(y), 0}, kTableReach, kTableReach});
+  for (std::int32_t r = 0; r < level.rows; ++r)
+    for (std::int32_t c = 0; c < level.columns; ++c)
+      if (level.isPoint(c, r)) kept.push_back({{static_cast<float>(c), static_cast<float>(r), 0}, kPointReach, kPointReach});
+  auto underHud = [&] {
+    for (const auto& [p, hw, hh] : kept) {
+      const gf::Vec3 a = cam.worldToScreen({p.x - hw, p.y + hh, 0});
+      const gf::Vec3 b = cam.worldToScreen({p.x + hw, p.y - hh, 0});
+      for (const gf::Rect& r : sizes.hud)
+        if (a.x < r.x + r.w && b.x > r.x && a.y < r.y + r.h && b.y > r.y) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < kHudWidenings && underHud(); ++i) cam.halfHeight *= kHudWidening;
   return cam;
 }
 

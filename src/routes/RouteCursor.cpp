@@ -66,7 +66,8 @@ void RouteCursor::placeMarker(std::string_view routeCode, const gf::GameObject& 
   const float length = gf::Vec3{back.x, back.y, 0}.magnitude();
   step->setActive(length > kShortestStep);
   step->setLocalPosition({back.x / 2, back.y / 2, 0});
-  step->setRotation(static_cast<float>(std::atan2(-static_cast<double>(back.y), -static_cast<double>(back.x)) * 180 / std::numbers::pi));
+  const double angle = std::atan2(-static_cast<double>(back.y), -static_cast<double>(back.x));
+  step->setRotation(static_cast<float>(angle * 180 / std::numbers::pi));
   if (auto* s = step->get<gf::Sprite>()) s->size.x = length;
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/runner.h"
 #include "engine_fixture.h"
@@ -128,6 +130,77 @@ TEST(LevelFiles, EveryLevelOfTheCatalogueLoadsIntoItsPlacementPhase) {
     EXPECT_FALSE(t.comp<PjComponentController>("Controller").enabled());
     EXPECT_FALSE(t.obj("RouteCursor").activeSelf());
     EXPECT_EQ(t.obj("RouteCursor").tag(), "rManager");
+  }
+  gf::Registry::instance().resetStatics();
+}
+
+// What a player presses or drags while planning, each with the field of its
+// level file and how far from its centre a press still takes it: the start
+// doors and the exit door (a door's box), the tables resting in the store
+// (their bodies) and the grid points (their circles).
+struct Pressable {
+  std::string object, field;
+  float reach;
+};
+
+std::vector<Pressable> pressables(const game::LevelFile& level) {
+  std::vector<Pressable> out;
+  for (std::size_t i = 0; i < 3; ++i)
+    out.push_back({"gP_" + std::to_string(i + 1), "slots." + std::to_string(i) + ".start", 0.3f});
+  out.push_back({"gP_PuertaSalida", "exit.door", 0.3f});
+  for (std::int32_t n = 1; n <= level.small; ++n) out.push_back({"MesaT1_" + std::to_string(n), "store.small", 0.3f});
+  for (std::int32_t n = 1; n <= level.medium; ++n) out.push_back({"MesaT2_" + std::to_string(n), "store.medium", 0.38f});
+  for (std::int32_t r = 0; r < level.rows; ++r)
+    for (std::int32_t c = 0; c < level.columns; ++c)
+      if (level.at(c, r) == Cell::Point || level.at(c, r) == Cell::Candidate)
+        out.push_back({"gp_" + std::to_string(c) + "_" + std::to_string(r),
+                       "floor." + std::to_string(level.rows - 1 - r), 0.2f});
+  return out;
+}
+
+// The first of a level's pressables that some part of lies under a HUD panel
+// that takes the press (a goblin button, pause, route, Play), as the
+// planning phases draw the HUD: "FILE: field 'F': OBJECT lies under the
+// HUD's PANEL", or nothing.
+std::string underTheHud(gf::World& w, const std::string& path, const game::LevelFile& level) {
+  for (const Pressable& p : pressables(level)) {
+    gf::GameObject* o = w.findAny(p.object);
+    if (!o) return path + ": field '" + p.field + "': no " + p.object + " in the scene";
+    const gf::Vec3 at = o->position();
+    for (const auto [dx, dy] : {std::pair{0.f, 0.f}, {-1.f, -1.f}, {-1.f, 1.f}, {1.f, -1.f}, {1.f, 1.f}}) {
+      const gf::Vec3 s = w.camera().worldToScreen({at.x + dx * p.reach, at.y + dy * p.reach, 0});
+      if (gf::GameObject* ui = w.uiAt(s.x, s.y))
+        return path + ": field '" + p.field + "': " + p.object + " lies under the HUD's " + ui->name() +
+               ", which takes the press";
+    }
+  }
+  return "";
+}
+
+// Nothing a player must press or drag lies under the HUD in any level, the
+// route button shown as it is once the store is empty; and the check sees
+// a door that the camera puts under the goblin selection.
+TEST(LevelFiles, NothingAPlayerPressesLiesUnderTheHud) {
+  TestWorld t;
+  for (const auto& entry : game::LevelCatalogue::levels()) {
+    const std::string scene(entry.scene);
+    const std::string path = "scenes/levels/" + scene + ".level";
+    const game::LevelFile level = game::readLevelFile(path, readFile(GF_SOURCE_DIR "/" + path));
+    gf::Registry::instance().resetStatics();
+    t.w().loadSceneNow(scene);
+    t.frames(1);
+    t.obj("BotonRuta").setActive(true);
+    EXPECT_EQ(underTheHud(t.w(), path, level), "");
+    if (scene != "Taberna_LVL1") continue;
+    const gf::Camera framed = t.w().camera();
+    const gf::Vec3 door = t.obj("gP_1").position();
+    // The camera moved so that the first door shows at the first button's centre.
+    const gf::Vec3 button = t.w().screenPositionOf(t.obj("HinkBut"));
+    t.w().camera().centerX = door.x - (button.x - 640.0f) * framed.unitsPerPixel();
+    t.w().camera().centerY = door.y + (button.y - 360.0f) * framed.unitsPerPixel();
+    EXPECT_EQ(underTheHud(t.w(), path, level),
+              path + ": field 'slots.0.start': gP_1 lies under the HUD's HinkBut, which takes the press");
+    t.w().camera() = framed;
   }
   gf::Registry::instance().resetStatics();
 }
