@@ -12,7 +12,7 @@ void CleanSparkle::onUpdate() {
       if (const auto* p = child->get<gf::AnimationPlayer>(); p && p->state != game::kIdle) scrubbing = true;
   if (scrubbed_ && !scrubbing)
     if (gf::GameObject* b = brillo.get())
-      if (auto* p = b->get<gf::AnimationPlayer>()) p->replay("Destello");
+      if (auto* p = b->get<gf::AnimationPlayer>()) p->replay("Sparkle");
   scrubbed_ = scrubbing;
 }
 
