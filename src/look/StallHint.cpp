@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kAbove = 70;  // canvas pixels from the goblin up to the hint's bottom
 constexpr const char* kBeat = "Beat";
-constexpr const char* kStill = "Quieto";
+constexpr const char* kStill = "Still";
 
 }  // namespace
 
