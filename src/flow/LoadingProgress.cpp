@@ -5,9 +5,9 @@
 #include "platform/format.h"
 
 void LoadingProgress::bind(gf::ClassBinder<LoadingProgress>& b) {
-  GF_FIELD(b, barra);
-  GF_FIELD(b, anchoTotal);
-  GF_FIELD(b, texto);
+  GF_FIELD(b, bar);
+  GF_FIELD(b, fullWidth);
+  GF_FIELD(b, label);
 }
 
 void LoadingProgress::onUpdate() {
@@ -17,8 +17,8 @@ void LoadingProgress::onUpdate() {
     return;
   }
   const float p = std::clamp(loadProgress(), 0.0f, 1.0f);
-  if (auto* r = barra.get()) r->w = anchoTotal * p;
-  gf::setText(texto, "Cargando… " + gf::formatF0(p * 100.0f) + "%");
+  if (auto* r = bar.get()) r->w = fullWidth * p;
+  gf::setText(label, "Cargando… " + gf::formatF0(p * 100.0f) + "%");
 }
 
 GF_REGISTER(LoadingProgress, "LoadingProgress");

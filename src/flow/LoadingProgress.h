@@ -10,7 +10,7 @@ class LoadingProgress : public gf::Behaviour {
   static void bind(gf::ClassBinder<LoadingProgress>& b);
   void onUpdate() override;
 
-  gf::CompRef<gf::UIRect> barra;  // grows from 0 to anchoTotal
-  float anchoTotal = 0;
-  gf::CompRef<gf::Text> texto;    // "Cargando… 40%"
+  gf::CompRef<gf::UIRect> bar;  // grows from 0 to fullWidth
+  float fullWidth = 0;
+  gf::CompRef<gf::Text> label;  // "Cargando… 40%"
 };

@@ -3,7 +3,7 @@
 #include "game/goblins.h"
 #include "game/names.h"
 
-void CleanSparkle::bind(gf::ClassBinder<CleanSparkle>& b) { GF_FIELD(b, brillo); }
+void CleanSparkle::bind(gf::ClassBinder<CleanSparkle>& b) { GF_FIELD(b, sparkle); }
 
 void CleanSparkle::onUpdate() {
   bool scrubbing = false;
@@ -14,8 +14,8 @@ void CleanSparkle::onUpdate() {
       if (const auto* p = child->get<gf::AnimationPlayer>(); p && p->state != game::kIdle) scrubbing = true;
   }
   if (scrubbed_ && !scrubbing)
-    if (gf::GameObject* b = brillo.get())
-      if (auto* p = b->get<gf::AnimationPlayer>()) p->replay("Destello");
+    if (gf::GameObject* b = sparkle.get())
+      if (auto* p = b->get<gf::AnimationPlayer>()) p->replay("Sparkle");
   scrubbed_ = scrubbing;
 }
 

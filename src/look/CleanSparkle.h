@@ -11,7 +11,7 @@ class CleanSparkle : public look::Presentation {
   static void bind(gf::ClassBinder<CleanSparkle>& b);
   void onUpdate() override;
 
-  gf::ObjRef brillo;  // the sparkle drawn over the table
+  gf::ObjRef sparkle;  // the sparkle drawn over the table
 
  private:
   bool scrubbed_ = false;  // a goblin was scrubbing it in the last frame

@@ -11,8 +11,8 @@ constexpr const char* kMark = "MarcaSucia";
 }  // namespace
 
 void DefeatView::bind(gf::ClassBinder<DefeatView>& b) {
-  GF_FIELD(b, marco);
-  GF_FIELD(b, volver);
+  GF_FIELD(b, frame);
+  GF_FIELD(b, backButton);
   GF_OP(b, OnVerSala);
   GF_OP(b, OnVerPanel);
 }
@@ -24,8 +24,8 @@ void DefeatView::onUpdate() {
 }
 
 void DefeatView::showBoard(bool on) {
-  marco.setActive(!on);
-  volver.setActive(on);
+  frame.setActive(!on);
+  backButton.setActive(on);
   // The veil is this object's own picture; the board shows through it.
   if (auto* veil = sibling<gf::Image>()) veil->setEnabled(!on);
 }

@@ -13,8 +13,8 @@ class DefeatView : public look::Presentation {
   void OnVerSala();
   void OnVerPanel();
 
-  gf::ObjRef marco;   // the panel's frame, with its message and buttons
-  gf::ObjRef volver;  // the button back to the panel, shown with the board
+  gf::ObjRef frame;       // the panel's frame, with its message and buttons
+  gf::ObjRef backButton;  // the button back to the panel, shown with the board
 
  private:
   void showBoard(bool on);

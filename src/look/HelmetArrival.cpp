@@ -1,8 +1,8 @@
 #include "look/HelmetArrival.h"
 
 void HelmetArrival::bind(gf::ClassBinder<HelmetArrival>& b) {
-  GF_FIELD(b, llegada);
-  GF_FIELD(b, sonido).soundObject();
+  GF_FIELD(b, landsAt);
+  GF_FIELD(b, sound).soundObject();
 }
 
 void HelmetArrival::onUpdate() {
@@ -10,9 +10,9 @@ void HelmetArrival::onUpdate() {
   if (!p) return;
   if (p->time < last_) sounded_ = false;  // shown again
   last_ = p->time;
-  if (sounded_ || p->time < llegada) return;
+  if (sounded_ || p->time < landsAt) return;
   sounded_ = true;
-  if (!sonido.empty()) playEffect(sonido);
+  if (!sound.empty()) playEffect(sound);
 }
 
 GF_REGISTER(HelmetArrival, "HelmetArrival");

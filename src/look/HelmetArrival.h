@@ -6,14 +6,14 @@
 // A helmet of the results lands with its clang. The landing itself is the
 // helmet's animation, which runs in real time (the level has stopped) and
 // starts over each time the rating is shown; this plays the sound when the
-// animation reaches `llegada`.
+// animation reaches `landsAt`.
 class HelmetArrival : public look::Presentation {
  public:
   static void bind(gf::ClassBinder<HelmetArrival>& b);
   void onUpdate() override;
 
-  float llegada = 0;   // seconds after the rating shows
-  std::string sonido;  // the level's sound effect, by name; empty: silent (a grey helmet)
+  float landsAt = 0;  // seconds after the rating shows
+  std::string sound;   // the level's sound effect, by name; empty: silent (a grey helmet)
 
  private:
   bool sounded_ = false;

@@ -9,6 +9,6 @@ class PickPrompt : public look::Presentation {
   static void bind(gf::ClassBinder<PickPrompt>& b);
   void onUpdate() override;
 
-  gf::ObjRef seleccion;  // the goblin selection, "SeleccionGoblins"
-  gf::ObjRef aviso;      // the prompt, "Elige un goblin"
+  gf::ObjRef selection;  // the goblin selection, "SeleccionGoblins"
+  gf::ObjRef prompt;     // the prompt, "Elige un goblin"
 };

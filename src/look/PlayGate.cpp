@@ -10,16 +10,16 @@ gf::Color times(gf::Color a, gf::Color b) { return {a.r * b.r, a.g * b.g, a.b * 
 }  // namespace
 
 void PlayGate::bind(gf::ClassBinder<PlayGate>& b) {
-  GF_FIELD(b, flujo);
-  GF_FIELD(b, aviso);
-  GF_FIELD(b, rechazo);
-  GF_FIELD(b, avisoSegundos);
+  GF_FIELD(b, flow);
+  GF_FIELD(b, hint);
+  GF_FIELD(b, refusalSound);
+  GF_FIELD(b, hintSeconds);
   GF_FIELD(b, atenuado);
   GF_OP(b, OnPress);
 }
 
 bool PlayGate::refused() const {
-  const gf::GameObject* o = flujo.get();
+  const gf::GameObject* o = flow.get();
   const auto* flow = o ? o->get<UI_Ingame_Manager>() : nullptr;
   return flow && flow->playRefused();
 }
@@ -27,18 +27,18 @@ bool PlayGate::refused() const {
 void PlayGate::onStart() {
   if (const auto* i = sibling<gf::Image>()) image_ = i->color;
   if (const auto* t = sibling<gf::Text>()) text_ = t->color;
-  aviso.setActive(false);
+  hint.setActive(false);
 }
 
 void PlayGate::onUpdate() {
   // A tutorial's Play button carries this too, unwired: its look is its own.
-  if (!flujo) return;
+  if (!flow) return;
   const bool dim = refused();
   if (auto* i = sibling<gf::Image>()) i->color = dim ? times(image_, atenuado) : image_;
   if (auto* t = sibling<gf::Text>()) t->color = dim ? times(text_, atenuado) : text_;
   // Gone as soon as a route makes Play possible, or when its time is up.
-  if (avisoQueda_ > 0) avisoQueda_ = dim ? avisoQueda_ - dt() : 0;
-  aviso.setActive(avisoQueda_ > 0);
+  if (hintLeft_ > 0) hintLeft_ = dim ? hintLeft_ - dt() : 0;
+  hint.setActive(hintLeft_ > 0);
 }
 
 void PlayGate::OnPress() {
@@ -46,9 +46,9 @@ void PlayGate::OnPress() {
     if (auto* feedback = sibling<PressFeedback>()) feedback->OnPress();
     return;
   }
-  playEffect(rechazo);
-  avisoQueda_ = avisoSegundos;
-  aviso.setActive(true);
+  playEffect(refusalSound);
+  hintLeft_ = hintSeconds;
+  hint.setActive(true);
 }
 
 GF_REGISTER(PlayGate, "PlayGate");

@@ -14,14 +14,14 @@ class PlayGate : public look::Presentation {
   void onUpdate() override;
   void OnPress();
 
-  gf::ObjRef flujo;  // the object of the level's UI_Ingame_Manager
-  gf::ObjRef aviso;  // the hint, "Dibuja primero una ruta"
-  std::string rechazo = "SfxRechazo";
-  float avisoSegundos = 2.5f;  // how long the hint stays
+  gf::ObjRef flow;  // the object of the level's UI_Ingame_Manager
+  gf::ObjRef hint;  // the hint, "Dibuja primero una ruta"
+  std::string refusalSound = "SfxRechazo";
+  float hintSeconds = 2.5f;  // how long the hint stays
   gf::Color atenuado{0.55f, 0.55f, 0.55f, 0.8f};
 
  private:
   bool refused() const;
-  float avisoQueda_ = 0;  // seconds of the hint still to show
+  float hintLeft_ = 0;  // seconds of the hint still to show
   gf::Color image_, text_;  // the button's own colours, kept at start
 };

@@ -11,5 +11,5 @@ class PressFeedback : public look::Presentation {
   static void bind(gf::ClassBinder<PressFeedback>& b);
   void OnPress();
 
-  std::string sonido;  // the level's sound effect, by name
+  std::string sound;  // the level's sound effect, by name
 };

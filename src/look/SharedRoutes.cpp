@@ -17,7 +17,7 @@ void nudge(gf::GameObject& marker, gf::Vec3 by) {
 }  // namespace
 
 void SharedRoutes::bind(gf::ClassBinder<SharedRoutes>& b) {
-  GF_FIELD(b, separacion);
+  GF_FIELD(b, spacing);
   GF_FIELD(b, cursor);
 }
 
@@ -42,7 +42,7 @@ void SharedRoutes::onUpdate() {
     std::size_t rank = 0;
     for (std::size_t k = i; k < end; ++k) {
       if (k > i && placed_[k].goblin != placed_[k - 1].goblin) ++rank;
-      const float along = (static_cast<float>(rank) - static_cast<float>(routes - 1) / 2) * separacion;
+      const float along = (static_cast<float>(rank) - static_cast<float>(routes - 1) / 2) * spacing;
       nudge(*placed_[k].marker, {along, 0.0f - along, 0});  // never a "-0"
     }
     i = end;

@@ -15,7 +15,7 @@ class SharedRoutes : public look::Presentation {
   static void bind(gf::ClassBinder<SharedRoutes>& b);
   void onUpdate() override;
 
-  float separacion = 0.34f;  // world units between two routes' pictures on one cell, along each axis
+  float spacing = 0.34f;     // world units between two routes' pictures on one cell, along each axis
   gf::ObjRef cursor;         // the route cursor: routes change only while it is on
 
  private:

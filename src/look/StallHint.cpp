@@ -9,15 +9,15 @@ namespace {
 
 constexpr float kAbove = 70;  // canvas pixels from the goblin up to the hint's bottom
 constexpr const char* kBeat = "Beat";
-constexpr const char* kStill = "Quieto";
+constexpr const char* kStill = "Still";
 
 }  // namespace
 
 void StallHint::bind(gf::ClassBinder<StallHint>& b) {
-  GF_FIELD(b, aviso);
-  GF_FIELD(b, botonRuta);
-  GF_FIELD(b, espera);
-  GF_FIELD(b, latido);
+  GF_FIELD(b, notice);
+  GF_FIELD(b, routeButton);
+  GF_FIELD(b, standFor);
+  GF_FIELD(b, beatEvery);
 }
 
 void StallHint::onUpdate() {
@@ -30,12 +30,12 @@ void StallHint::onUpdate() {
     // Only a released goblin carries its tag; one in the exit zone is stopped.
     const bool stuck = goblin && goblin->activeInHierarchy() && goblin->tag() == row.goblinTag &&
                        !game::measures(row.id).stop && findAllWithTag(row.markerTag).empty();
-    quieto_[g] = stuck ? quieto_[g] + dt() : 0;
-    if (!stalled && quieto_[g] >= espera) stalled = goblin;
+    stood_[g] = stuck ? stood_[g] + dt() : 0;
+    if (!stalled && stood_[g] >= standFor) stalled = goblin;
   }
 
-  aviso.setActive(stalled != nullptr);
-  if (gf::GameObject* hint = aviso.get(); hint && stalled)
+  notice.setActive(stalled != nullptr);
+  if (gf::GameObject* hint = notice.get(); hint && stalled)
     if (auto* r = hint->get<gf::UIRect>()) {
       const gf::Vec3 at = worldToScreen(stalled->position());
       r->x = std::clamp(at.x - r->w / 2, 0.0f, gf::kCanvasWidth - r->w);
@@ -43,10 +43,10 @@ void StallHint::onUpdate() {
     }
 
   // A short beat, again and again while the goblin waits.
-  sinceBeat_ = stalled ? sinceBeat_ + dt() : latido;
-  if (gf::GameObject* button = botonRuta.get())
+  sinceBeat_ = stalled ? sinceBeat_ + dt() : beatEvery;
+  if (gf::GameObject* button = routeButton.get())
     if (auto* p = button->get<gf::AnimationPlayer>()) {
-      if (stalled && sinceBeat_ >= latido) {
+      if (stalled && sinceBeat_ >= beatEvery) {
         p->replay(kBeat);
         sinceBeat_ = 0;
       } else if (!stalled && p->state == kBeat) {

@@ -13,12 +13,12 @@ class StallHint : public look::Presentation {
   static void bind(gf::ClassBinder<StallHint>& b);
   void onUpdate() override;
 
-  gf::ObjRef aviso;       // the hint, "Mi ruta no llega a la salida"
-  gf::ObjRef botonRuta;   // the route button
-  float espera = 0.6f;    // standing this long counts, not the step onto the exit door
-  float latido = 0.9f;    // seconds from one beat of the route button to the next
+  gf::ObjRef notice;       // the hint, "Mi ruta no llega a la salida"
+  gf::ObjRef routeButton;  // the route button
+  float standFor = 0.6f;   // standing this long counts, not the step onto the exit door
+  float beatEvery = 0.9f;  // seconds from one beat of the route button to the next
 
  private:
-  std::array<float, game::kGoblins.size()> quieto_{};  // seconds each goblin has stood without a marker
+  std::array<float, game::kGoblins.size()> stood_{};  // seconds each goblin has stood without a marker
   float sinceBeat_ = 0;
 };

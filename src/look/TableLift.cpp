@@ -13,7 +13,7 @@ constexpr std::string_view kBadDropSound = "SfxRechazo";
 }  // namespace
 
 void TableLift::bind(gf::ClassBinder<TableLift>& b) {
-  GF_FIELD(b, aro);
+  GF_FIELD(b, ring);
   b.plays({kLifted, kSettled, kSentHome}).sounds({kPickUpSound, kDropSound, kBadDropSound});
 }
 
@@ -44,7 +44,7 @@ void TableLift::onPointerUp() {
 
 void TableLift::onUpdate() {
   const dragNdrop* d = drag();
-  aro.setActive(d && d->checker && !lifted_);
+  ring.setActive(d && d->checker && !lifted_);
 }
 
 GF_REGISTER(TableLift, "TableLift");

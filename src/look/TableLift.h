@@ -20,7 +20,7 @@ class TableLift : public look::Presentation {
   // Dragged by the player right now.
   bool lifted() const { return lifted_; }
 
-  gf::ObjRef aro;  // the ring of a placed table
+  gf::ObjRef ring;  // the ring of a placed table
 
  private:
   // Null once the placement phase is over: the table no longer moves.

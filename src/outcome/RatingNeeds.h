@@ -15,14 +15,14 @@ class RatingNeeds : public gf::Behaviour {
   void onStart() override { onUpdate(); }
   void onUpdate() override;
 
-  gf::ObjRef resultado;                // the level's outcome (its space score)
-  gf::CompRef<gf::Text> tiempoUsado;   // "Cuenta atrás usada: 46.20 segs"
-  // Per rule of rules::kHelmetBars, best first; bound as tiempoTres,
-  // espacioTres, tiempoDos, espacioDos.
-  std::array<gf::CompRef<gf::Text>, rules::kHelmetBars.size()> tiempos;
-  std::array<gf::CompRef<gf::Text>, rules::kHelmetBars.size()> espacios;
-  gf::Color cumplido{0.18f, 0.42f, 0.16f, 1};
-  gf::Color fallado{0.70f, 0.15f, 0.12f, 1};
+  gf::ObjRef result;                   // the level's outcome (its space score)
+  gf::CompRef<gf::Text> countdownUsed;  // "Cuenta atrás usada: 46.20 segs"
+  // Per rule of rules::kHelmetBars, best first; bound as timeThree,
+  // spaceThree, timeTwo, spaceTwo.
+  std::array<gf::CompRef<gf::Text>, rules::kHelmetBars.size()> times;
+  std::array<gf::CompRef<gf::Text>, rules::kHelmetBars.size()> spaces;
+  gf::Color metColor{0.18f, 0.42f, 0.16f, 1};
+  gf::Color missedColor{0.70f, 0.15f, 0.12f, 1};
 
  private:
   void mark(const gf::CompRef<gf::Text>& t, bool met, const std::string& need) const;
