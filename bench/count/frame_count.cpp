@@ -65,6 +65,6 @@ int main(int argc, char** argv) {
     std::cerr << "gf_frame_count: the level left its play phase\n";
     return 1;
   }
-  std::printf("%d frames, %.2f heap allocations a frame\n", frames,
-              frames ? static_cast<double>(allocs) / frames : 0.0);
+  std::printf("%d frames, %.2f heap allocations a frame, %llu in all\n", frames,
+              frames ? static_cast<double>(allocs) / frames : 0.0, static_cast<unsigned long long>(allocs));
 }

@@ -16,6 +16,8 @@
 #include <random>
 
 #include "app/data_folder.h"
+#include "game/goblins.h"
+#include "game/tags.h"
 #include "outcome/helmet_total.h"
 #include "platform/registry.h"
 #include "platform/synth.h"
@@ -55,6 +57,9 @@ WorldConfig makeWorldConfig(const GameOptions& opts) {
   c.scenesDirs.push_back(root + "/scenes");
   c.assetsDir = root + "/assets";
   c.withoutPresentation = opts.withoutPresentation;
+  for (std::string_view tag : game::kTags) c.tags.emplace_back(tag);
+  for (const game::GoblinRow& g : game::kGoblins)
+    for (std::string_view tag : {g.goblinTag, g.markerTag, g.doorTag}) c.tags.emplace_back(tag);
   // Reading a recipe is cheap (its length is written in it); rendering waits
   // for the sound device.
   auto lengths = std::make_shared<std::map<std::string, float>>();

@@ -32,6 +32,11 @@ inline constexpr std::string_view kObstacle = "Obstaculo";
 inline constexpr std::string_view kUnlocked = "Unlock";
 inline constexpr std::string_view kLocked = "Lock";
 
+// Every tag above: a behaviour may give any of them in play.
+inline constexpr std::string_view kTags[] = {kWhitePoint,  kBlackPoint, kUnderTable,  kNextToTable, kConsumedMarker,
+                                             kTutorialRoutePoint, kSmallTable, kMediumTable, kCleanTable, kExitZone,
+                                             kRouteCursor, kObstacle,   kUnlocked,    kLocked};
+
 inline bool isFreePoint(std::string_view tag) { return tag == kWhitePoint || tag == kBlackPoint; }
 inline bool isTaken(std::string_view tag) { return tag == kUnderTable || tag == kNextToTable; }
 inline bool isTable(std::string_view tag) { return tag == kSmallTable || tag == kMediumTable; }

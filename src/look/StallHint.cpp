@@ -29,7 +29,7 @@ void StallHint::onUpdate() {
     const gf::GameObject* goblin = sentOut ? find(row.name) : nullptr;
     // Only a released goblin carries its tag; one in the exit zone is stopped.
     const bool stuck = goblin && goblin->activeInHierarchy() && goblin->tag() == row.goblinTag &&
-                       !game::measures(row.id).stop && findAllWithTag(row.markerTag).empty();
+                       !game::measures(row.id).stop && !firstWithTag(row.markerTag);
     stood_[g] = stuck ? stood_[g] + dt() : 0;
     if (!stalled && stood_[g] >= standFor) stalled = goblin;
   }

@@ -13,10 +13,11 @@ float Behaviour::timeScale() const { return world().timeScale(); }
 void Behaviour::setTimeScale(float s) const { world().setTimeScale(s); }
 GameObject* Behaviour::find(std::string_view name) const { return world().find(name); }
 std::vector<GameObject*> Behaviour::findAllWithTag(std::string_view tag) const { return world().findAllWithTag(tag); }
+GameObject* Behaviour::firstWithTag(std::string_view tag) const { return world().firstWithTag(tag); }
 void Behaviour::visitTagged(std::string_view tag, void (*visit)(void*, GameObject&), void* fn) const {
   world().forEachWithTag(tag, [&](GameObject& o) { visit(fn, o); });
 }
-void Behaviour::invoke(const std::string& op, float delay) { world().invoke(*this, op, delay); }
+void Behaviour::invoke(std::string_view op, float delay) { world().invoke(*this, op, delay); }
 void Behaviour::unregisteredOperation(const SourceLocation& at) const {
   std::fprintf(stderr, "goblin-floor: %s:%u: %s invokes an operation that its bind() does not register\n",
                at.file_name(), static_cast<unsigned>(at.line()), typeName().c_str());

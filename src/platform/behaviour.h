@@ -58,6 +58,8 @@ class Behaviour : public Component {
   void setTimeScale(float s) const;
   GameObject* find(std::string_view name) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // The first of them, or null: whether there is one, with no list made.
+  GameObject* firstWithTag(std::string_view tag) const;
   // f(GameObject&) for each object findAllWithTag would give, in its order,
   // with no list made.
   template <class F>
@@ -75,7 +77,7 @@ class Behaviour : public Component {
     invoke(o->name, delay);
   }
   // The same for an operation named by data; an unknown name is logged once.
-  void invoke(const std::string& op, float delay);
+  void invoke(std::string_view op, float delay);
   // A copy at the world position `pos`; under `parent`, as its last child.
   GameObject* clone(ObjRef templ, Vec3 pos, float rotation, ObjRef parent = {}) const;
   void destroy(GameObject* obj) const;

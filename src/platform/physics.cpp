@@ -73,6 +73,9 @@ void ContactSystem::add(Collider* c) {
   mark_.push_back(0);
   places_.emplace_back();
   listeners_.emplace_back();
+  // Room for what its first delivery lists, made with the object, not then.
+  listeners_.back().list.reserve(c->object().components().size());
+  reserveFor(dirty_, colliders_.size());
   touch(*c);
 }
 
@@ -108,6 +111,7 @@ void ContactSystem::touchColliders(const GameObject& o) {
 void ContactSystem::listenersChanged(const GameObject& o, bool added) {
   forSlotsOf(o, [&](std::uint32_t i) {
     listeners_[i].current = false;
+    listeners_[i].list.reserve(o.components().size());
     flags_[i] &= ~kSilent;
     if (!added) return;  // a pair heard once may stay listed: delivery finds nobody
     const Run& r = runs_[i];

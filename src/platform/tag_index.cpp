@@ -6,7 +6,25 @@
 
 namespace gf {
 
-void TagIndex::adopted(const GameObject& o) { place_[&o] = next_++; }
+void TagIndex::declare(std::string_view tag) { listOf(tag); }
+
+// Room doubles, so that a scene of n objects reserves each list a few times
+// as it loads, at most twice what it needs.
+void TagIndex::adopted(const GameObject& o) {
+  place_[&o] = next_++;
+  if (place_.size() <= room_) return;
+  room_ = 2 * place_.size();
+  for (auto& [tag, list] : byTag_) list.reserve(room_);
+}
+
+std::vector<TagIndex::Entry>& TagIndex::listOf(std::string_view tag) {
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) {
+    it = byTag_.emplace(std::string(tag), std::vector<Entry>()).first;
+    it->second.reserve(room_);
+  }
+  return it->second;
+}
 
 void TagIndex::activeChanged(GameObject& o) {
   if (o.activeInHierarchy()) insert(o, o.tag());
@@ -25,10 +43,8 @@ void TagIndex::forget(const GameObject& o) {
 }
 
 void TagIndex::insert(GameObject& o, std::string_view tag) {
-  auto it = byTag_.find(tag);
-  if (it == byTag_.end()) it = byTag_.emplace(std::string(tag), std::vector<Entry>()).first;
   const std::uint64_t place = place_.at(&o);
-  auto& list = it->second;
+  auto& list = listOf(tag);
   auto at = std::lower_bound(list.begin(), list.end(), place, [](const Entry& e, std::uint64_t p) { return e.place < p; });
   list.insert(at, {place, &o});
 }

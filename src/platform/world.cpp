@@ -12,7 +12,9 @@ World::World(WorldConfig config, Log& log, Store& store)
       store_(store),
       anims_(config_.assetsDir),
       scenes_(config_.scenesDirs),
-      drawing_(config_.assetsDir, log_) {}
+      drawing_(config_.assetsDir, log_) {
+  for (const std::string& tag : config_.tags) tags_.declare(tag);
+}
 
 World::~World() = default;
 
@@ -237,10 +239,10 @@ void World::activated(GameObject& obj) {
 
 bool World::runsBefore(const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
 
-void World::invoke(Behaviour& b, const std::string& op, float delay) {
+void World::invoke(Behaviour& b, std::string_view op, float delay) {
   const OpInfo* found = b.classInfo().op(op);
   if (!found) {
-    logOnce("delayed call: " + b.typeName() + " has no operation '" + op + "'");
+    logOnce("delayed call: " + b.typeName() + " has no operation '" + std::string(op) + "'");
     return;
   }
   calls_.push_back({b.object().id(), &b, found, scaledTime_ + std::max(0.0f, delay), nextCall_++});

@@ -34,6 +34,9 @@ struct WorldConfig {
   bool withoutPresentation = false;
   // Seconds a clip lasts, for the audio model; 0 when unknown.
   std::function<float(const std::string& clip)> clipLength;
+  // Tags the game's behaviours give objects in play: their lists are ready
+  // before any object takes one (TagIndex::declare).
+  std::vector<std::string> tags;
 };
 
 // The running game: objects of the active scene and the persistent ones, time,
@@ -85,7 +88,7 @@ class World {
   void setTimeScale(float s) { timeScale_ = s; }
   double scaledTime() const { return scaledTime_; }
   std::int64_t frameCount() const { return frame_; }
-  void invoke(Behaviour& b, const std::string& op, float delay);
+  void invoke(Behaviour& b, std::string_view op, float delay);
   struct PendingCall {
     const Behaviour* behaviour;
     std::string op;

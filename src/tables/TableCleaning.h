@@ -92,7 +92,7 @@ class TableCleaning : public gf::Behaviour {
     gf::play(CleanSFX);
     gf::playState(children[g], row.cleaningState);
     reached.setEnabled(false);
-    invoke(std::string(row.cleanOffCall), seconds);
+    invoke(row.cleanOffCall, seconds);
     if constexpr (R.overlays) (small ? MesaPequeñasSucia : MesaMedianaSucia).setActive(false);
     if constexpr (R.retag) self().setTag(std::string(game::kCleanTable));
   }
