@@ -24,9 +24,14 @@ void StallHint::onUpdate() {
   const gf::GameObject* stalled = nullptr;
   // Only goblins sent out can stall; before Play nothing is looked up.
   const bool sentOut = UI_Ingame_Manager::activarCronometroGoblinPlay;
+  // The goblins are found by name once, when they are sent out, not every frame.
+  if (sentOut && !found_) {
+    for (std::size_t g = 0; g < game::kGoblins.size(); ++g) goblins_[g] = find(game::kGoblins[g].name);
+    found_ = true;
+  }
   for (std::size_t g = 0; g < game::kGoblins.size(); ++g) {
     const game::GoblinRow& row = game::kGoblins[g];
-    const gf::GameObject* goblin = sentOut ? find(row.name) : nullptr;
+    const gf::GameObject* goblin = sentOut ? goblins_[g].get() : nullptr;
     // Only a released goblin carries its tag; one in the exit zone is stopped.
     const bool stuck = goblin && goblin->activeInHierarchy() && goblin->tag() == row.goblinTag &&
                        !game::measures(row.id).stop && !firstWithTag(row.markerTag);

@@ -19,6 +19,8 @@ class StallHint : public look::Presentation {
   float beatEvery = 0.9f;  // seconds from one beat of the route button to the next
 
  private:
+  std::array<gf::ObjRef, game::kGoblins.size()> goblins_;  // found when first sent out
+  bool found_ = false;
   std::array<float, game::kGoblins.size()> stood_{};  // seconds each goblin has stood without a marker
   float sinceBeat_ = 0;
 };
