@@ -38,7 +38,7 @@ json busyScene() {
     for (int r = 0; r < 15; ++r)
       objs.push_back({{"name", "gp_" + std::to_string(c) + "_" + std::to_string(r)},
                       {"position", {-10.5f + f(c) * 0.8f, -5.6f + f(r) * 0.8f}},
-                      {"components", {sprite((c + r) % 2 ? "art/grid/point_black.svg" : "art/grid/point_white.svg",
+                      {"components", {sprite((c + r) % 2 ? "art/grid/tile_taberna_dark.svg" : "art/grid/tile_taberna_light.svg",
                                              0.72f, 0.72f, 0)}}});
   for (int i = 0; i < 120; ++i) {
     const float x = -10 + f(i % 15) * 1.4f, y = -5 + f(i / 15) * 1.3f;

@@ -37,7 +37,8 @@ void BM_LevelPlayFrame(benchmark::State& state) {
   const fs::path saves = fs::temp_directory_path() / "gf_level_bench_saves";
   gf::RunnerOptions opts;
   opts.saveDir = saves.string();
-  opts.scriptText = readFile(fs::path(GF_SOURCE_DIR) / "bench/level_play.gfs") + "screenshot play.png\n";
+  // The screenshot line only hands the world over; its file goes with the saves.
+  opts.scriptText = readFile(fs::path(GF_SOURCE_DIR) / "bench/level_play.gfs") + "screenshot " + (saves / "play.png").string() + "\n";
   std::size_t objects = 0;
   bool inPlay = false;
   auto timeFrames = [&](gf::World& world, const std::string&, int, int) -> std::string {

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   const fs::path saves = fs::temp_directory_path() / ("gf_frame_count_saves_" + std::to_string(::getpid()));
   gf::RunnerOptions opts;
   opts.saveDir = saves.string();
-  opts.scriptText = script.str() + "screenshot play.png\n";
+  // The screenshot line only hands the world over; its file goes with the saves.
+  opts.scriptText = script.str() + "screenshot " + (saves / "play.png").string() + "\n";
   std::uint64_t allocs = 0;
   bool inPlay = false;
   auto run = [&](gf::World& world, const std::string&, int, int) -> std::string {
