@@ -83,9 +83,11 @@ void BM_SceneLoad(benchmark::State& state, std::string scene) {
   fs::remove_all(saves);
 }
 
-// The level files join the scene library in another file's static set-up,
-// which may run after this one: the levels come from their catalogue.
-const bool registered = [] {
+// Every scene of the game and every level of the catalogue. Registered from
+// main, once every file's static set-up has run: the scene index must know
+// the data files (the catalogue) to leave them out, and the level files join
+// the scene library in another file's set-up.
+void registerSceneLoads() {
   gf::SceneLibrary scenes({gf::dataDir() + "/scenes"});
   std::set<std::string> names;
   for (const std::string& name : scenes.names()) names.insert(name);
@@ -94,8 +96,16 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(("BM_SceneLoad/" + name).c_str(), BM_SceneLoad, name)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-  return true;
-}();
+}
 
 }  // namespace
 }  // namespace gfbench
+
+int main(int argc, char** argv) {
+  gfbench::registerSceneLoads();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
