@@ -253,19 +253,17 @@ int main(int argc, char** argv) try {
   if (!untilShown(window, game, "Castillo_LVL9")) return 1;
   std::vector<Step> three;
   click(three, "BotonEmpezar");
-  for (const auto& [table, point] : {std::pair{"MesaT1_1", "gp_1_7"}, {"MesaT1_2", "gp_5_7"}, {"MesaT1_3", "gp_9_7"},
-                                     {"MesaT2_1", "gp_12_7"}, {"MesaT2_2", "gp_0_1"}})
+  // As its solution plays it (tests/solutions/Castillo_LVL9.gfs).
+  for (const auto& [table, point] : {std::pair{"MesaT2_1", "gp_3_0"}, {"MesaT2_2", "gp_0_3"}, {"MesaT1_1", "gp_3_2"},
+                                     {"MesaT1_2", "gp_2_3"}, {"MesaT1_3", "gp_1_5"}, {"MesaT1_4", "gp_3_5"},
+                                     {"MesaT1_5", "gp_3_7"}})
     drag(three, table, point);
   click(three, "BotonRuta");
   three.push_back(waitFrames(210));
   for (const char* g : {"HinkBut", "GroldBut", "HagobBut"}) click(three, g);
-  route(three, "gP_1", {"gp_2_0", "gp_2_1", "gp_2_2", "gp_2_3", "gp_2_4", "gp_2_5", "gp_2_6", "gp_3_6", "gp_4_6",
-                        "gp_5_6", "gp_6_6", "gp_7_6", "gp_8_6", "gp_9_6", "gp_10_6", "gp_11_6", "gp_12_6", "gp_13_6",
-                        "gp_13_5", "gp_13_4", "gP_PuertaSalida"});
-  route(three, "gP_2", {"gp_4_0", "gp_4_1", "gp_4_2", "gp_4_3", "gp_5_3", "gp_6_3", "gp_7_3", "gp_8_3", "gp_8_4",
-                        "gp_9_4", "gp_10_4", "gp_11_4", "gp_12_4", "gp_13_4", "gP_PuertaSalida"});
-  route(three, "gP_3", {"gp_6_0", "gp_7_0", "gp_8_0", "gp_9_0", "gp_10_0", "gp_11_0", "gp_12_0", "gp_13_0", "gp_13_1",
-                        "gp_13_2", "gp_13_3", "gp_13_4", "gP_PuertaSalida"});
+  route(three, "gP_1", {"gp_4_0", "gp_4_1", "gp_4_2", "gp_4_3", "gp_4_4", "gp_5_4", "gP_PuertaSalida"});
+  route(three, "gP_2", {"gp_4_9", "gp_4_8", "gp_4_7", "gp_4_6", "gp_4_5", "gp_4_4", "gp_5_4", "gP_PuertaSalida"});
+  route(three, "gP_3", {"gp_0_4", "gp_1_4", "gp_2_4", "gp_3_4", "gp_4_4", "gp_5_4", "gP_PuertaSalida"});
   three.push_back(waitFrames(30));
   click(three, "BotonPlay");
   three.push_back(waitFrames(60));  // out of their doors
