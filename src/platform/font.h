@@ -27,6 +27,8 @@ class FontMetrics {
   // Width of UTF-8 text at `size` pixels; bytes that are not UTF-8 measure as
   // the font's missing-glyph box.
   float advance(std::string_view text, float size) const;
+  // Whether the font draws `c`, rather than its missing-glyph box.
+  bool hasGlyph(char32_t c) const { return glyphOf(c) != 0; }
   float ascent(float size) const { return ascender_ * size; }
   float descent(float size) const { return descender_ * size; }  // below the baseline, positive
 
