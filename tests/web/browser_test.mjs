@@ -64,9 +64,13 @@ async function phone(name, width, height) {
   const cdp = await context.newCDPSession(page);
   const p = { name, context, page, cdp, errors };
 
+  // Waits for the page's own line on the first picture: nothing of the
+  // test's runs in the page while it starts, so that it is timed alone.
   p.load = async () => {
+    const first = page.waitForEvent('console', { predicate: (m) => m.text().startsWith('goblin-floor: first picture'),
+                                                 timeout: 30000 });
     await page.goto(origin, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.gfStats && window.gfStats.firstPictureMs >= 0, null, { timeout: 30000 });
+    await first;
     return page.evaluate(() => window.gfStats.firstPictureMs);
   };
   p.reload = async () => {
@@ -293,6 +297,11 @@ async function throttled() {
   await check('the first picture at 4x CPU throttling', p, async () => {
     await p.cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     report['first picture at 4x throttling ms'] = Math.round(await p.load());
+    // Where the time went: when the page's script ran, the module and its
+    // files were ready, the font loaded, the game started, its first draw
+    // list was read and its first picture drawn.
+    const phases = await p.page.evaluate(() => window.gfStats.phases);
+    report['first picture at 4x, by phase ms'] = Object.fromEntries(Object.entries(phases).map(([k, v]) => [k, Math.round(v)]));
     report['worst frame while art is prepared at 4x ms'] = await p.page.evaluate(() => window.gfStats.worstWarmFrameMs);
   });
   // The largest floor, a table held and carried round it: a new picture
@@ -329,7 +338,8 @@ try {
   server.close();
   fs.rmSync(profiles, { recursive: true, force: true });
 }
-for (const [k, v] of Object.entries(report)) console.log(`  ${k}: ${typeof v === 'number' ? Number(v.toFixed(2)) : v}`);
+for (const [k, v] of Object.entries(report))
+  console.log(`  ${k}: ${typeof v === 'number' ? Number(v.toFixed(2)) : JSON.stringify(v)}`);
 if (reportFile) fs.writeFileSync(reportFile, JSON.stringify(report, null, 2) + '\n');
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

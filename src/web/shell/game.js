@@ -26,7 +26,8 @@
     end: document.getElementById('end'),
     failure: document.getElementById('failure'),
   };
-  const stats = { firstPictureMs: -1, frames: 0, pictures: 0, ticks: 0, worstFrameMs: 0, worstWarmFrameMs: 0,
+  // Times are in ms since the page was opened (the navigation's start).
+  const stats = { firstPictureMs: -1, phases: {}, frames: 0, pictures: 0, ticks: 0, worstFrameMs: 0, worstWarmFrameMs: 0,
                   artBytes: 0, artEntries: 0, scene: '', slowestArt: { ms: 0 }, slowestWarm: { ms: 0 },
                   recentFrameMs: [], recentTickMs: [] };
   window.gfStats = stats;
@@ -576,7 +577,7 @@
   // The loop: a tick each frame but while the art of a new picture is
   // prepared; a picture only when the list changed.
 
-  let running = false, warming = false, dirty = true, last = 0, t0 = performance.now();
+  let running = false, warming = false, dirty = true, last = 0;
   let noticesWereShown = false;
 
   function frame(ts) {
@@ -606,9 +607,10 @@
         pending = undefined;
         dirty = false;
         if (stats.firstPictureMs < 0) {
-          stats.firstPictureMs = performance.now() - t0;
-          console.info('goblin-floor: first picture ' + Math.round(stats.firstPictureMs) + ' ms after start');
+          stats.firstPictureMs = stats.phases.picture = performance.now();
+          console.info('goblin-floor: first picture ' + Math.round(stats.firstPictureMs) + ' ms after the page opened');
           page.loading.hidden = true;
+          offline();
         }
       }
     }
@@ -674,11 +676,19 @@
 
   // ------------------------------------------------------------------------
 
-  async function boot() {
-    setProgress(0.02);
+  // The service worker caches the whole site for offline play: registered
+  // once the first picture is up, so that its downloads do not compete with
+  // the page's own.
+  function offline() {
     if ('serviceWorker' in navigator && window.isSecureContext) {
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline play unavailable: ' + e));
     }
+  }
+
+  async function boot() {
+    const phases = stats.phases;
+    phases.script = performance.now();
+    setProgress(0.02);
     try {
       M = await window.createGoblinFloor({
         gfStore,
@@ -693,6 +703,7 @@
     } catch (e) {
       return fail('the game could not be loaded: ' + e);
     }
+    phases.module = performance.now();
     M.gfStore = gfStore;
     api = bind(M);
     setProgress(0.88);
@@ -704,14 +715,16 @@
     } catch (e) {
       console.warn('texts are not drawn: cannot read the font (' + e + ')');
     }
+    phases.font = performance.now();
     const scene = new URLSearchParams(location.search).get('scene') || '';
-    const started = performance.now();
     if (api.start(scene) !== 0) return fail(api.lastError());
-    stats.startMs = performance.now() - started;
-    stats.moduleMs = started - t0;
+    phases.start = performance.now();
     layout();
-    // The first list (and the font's metrics it reads) while the bar shows.
+    // The first list (and the font's metrics it reads) while the bar shows;
+    // the game's first tick waits for its picture, as after a scene change.
     if (api.redraw() & 2) readList();
+    warming = true;
+    phases.list = performance.now();
     window.addEventListener('resize', () => {
       layout();
       if (api.redraw() & 2) readList();
