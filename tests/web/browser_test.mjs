@@ -237,6 +237,10 @@ async function journey(name, width, height) {
   await check(`${name}: the menu by a tap`, p, async () => {
     await toMenu(p);
     await p.shot(`web-${name}-menu.png`);
+    // Upright, the word to turn the phone, in the bar below the picture.
+    const turn = await p.page.evaluate(() => document.getElementById('turn').getBoundingClientRect().toJSON());
+    if ((turn.height > 0) !== (height > width)) throw new Error(`the hint to turn the phone: ${JSON.stringify(turn)}`);
+    if (turn.height > 0 && turn.top < (height + width * 9 / 16) / 2 - 1) throw new Error(`the hint covers the picture: ${turn.top}`);
   });
   await check(`${name}: the first tutorial played to its end`, p, async () => {
     await firstTutorial(p);
