@@ -220,26 +220,34 @@
   }
 
   // A large picture is rasterised a band of rows at a time, over as many
-  // frames as it takes, so that no frame waits for a whole floor.
+  // frames as it takes, so that no frame waits for a whole floor. A canvas
+  // only records what is drawn and rasterises it when its bitmap is taken:
+  // each band is drawn on a canvas of its own, taken at once (rasterised in
+  // this frame), and laid into the picture's canvas at its rows.
   const BAND_ROWS = 256;
-  const bands = new Map();  // key -> { canvas, g, next }
+  const bands = new Map();  // key -> { canvas, g, band, next }
   function rasterise(q, svg, until) {
     let b = bands.get(q.key);
     if (!b) {
       const canvas = new OffscreenCanvas(q.w, q.h);
-      b = { canvas, g: canvas.getContext('2d'), next: 0 };
+      b = { canvas, g: canvas.getContext('2d'), band: null, next: 0 };
+      if (q.h > BAND_ROWS) b.band = new OffscreenCanvas(q.w, BAND_ROWS).getContext('2d');
       bands.set(q.key, b);
     }
     const g = b.g;
-    do {
-      g.save();
-      g.beginPath();
-      g.rect(0, b.next, q.w, BAND_ROWS);
-      g.clip();
+    if (!b.band) {
       g.drawImage(svg.img, 0, 0, q.w, q.h);
-      g.restore();
+      b.next = q.h;
+    }
+    while (b.next < q.h) {
+      b.band.clearRect(0, 0, q.w, BAND_ROWS);
+      b.band.drawImage(svg.img, 0, -b.next, q.w, q.h);
+      const part = b.band.canvas.transferToImageBitmap();
+      g.drawImage(part, 0, b.next);
+      part.close();
       b.next += BAND_ROWS;
-    } while (b.next < q.h && performance.now() < until);
+      if (performance.now() >= until) break;
+    }
     if (b.next < q.h) return false;
     bands.delete(q.key);
     const c = b.canvas;
