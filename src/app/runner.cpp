@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/view.h"
 #include "app/whole_file.h"
 #include "platform/format.h"
 #include "platform/registry.h"
@@ -225,6 +226,13 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
         line.shotW = static_cast<int>(*pw);
         line.shotH = static_cast<int>(*ph);
       }
+    } else if (cmd == "window") {
+      const auto pw = w.size() == 3 ? whole(w[1], 16, kMaxShotWidth) : std::nullopt;
+      const auto ph = w.size() == 3 ? whole(w[2], 16, kMaxShotHeight) : std::nullopt;
+      need(pw && ph, "window W H (the window's size in points, W from 16 to " + std::to_string(kMaxShotWidth) +
+                         ", H from 16 to " + std::to_string(kMaxShotHeight) + ")");
+      line.shotW = static_cast<int>(*pw);
+      line.shotH = static_cast<int>(*ph);
     } else if (cmd == "seed") {
       const auto seed = w.size() == 2 ? whole(w[1], 0, kMaxSeed) : std::nullopt;
       need(seed.has_value(), "seed N (N a whole number from 0 to " + std::to_string(kMaxSeed) + ")");
@@ -232,7 +240,7 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
     } else
       throw ScriptError(where + ": unknown command '" + cmd +
                         "' (load, start, frames, seconds, click, press, move, release, key, drag, expect, until, "
-                        "dump, screenshot, seed)");
+                        "dump, screenshot, window, seed)");
     out.push_back(std::move(line));
   }
   return out;
@@ -468,6 +476,7 @@ class ScriptRun::Impl {
       } else if (cmd == "until") until(l);
       else if (cmd == "dump") writeDump(w[1].text);
       else if (cmd == "screenshot") screenshot(w[1].text, l.shotW, l.shotH);
+      else if (cmd == "window") window(l.shotW, l.shotH);
       else if (cmd == "seed") world().random().reseed(l.count);
     } catch (const SceneError&) {
       throw;
@@ -648,8 +657,26 @@ class ScriptRun::Impl {
     if (const std::string e = replaceFile(path, dumpState(world()) + "\n"); !e.empty()) throw ScriptError(outputError(e));
   }
 
+  // The game in a window of w x h points, as the desktop and the page tell
+  // it theirs: its layout, and a finger's reach for the presses that follow.
+  void window(int w, int h) {
+    const WindowView view{w, h, w, h};
+    world().setScreen(static_cast<float>(w), static_cast<float>(h));
+    world().input().setTouchReach(view.touchReach());
+  }
+
+  // What a window of w x h points shows: in that size's layout for the
+  // picture, the game's own layout back as it was afterwards.
   void screenshot(const std::string& path, int w, int h) {
     if (!shot_) throw std::runtime_error("this build cannot draw screenshots (no desktop front end)");
+    struct Layout {
+      World& world;
+      const bool was;
+      Layout(World& wd, int w, int h) : world(wd), was(wd.shortScreen()) {
+        wd.setScreen(static_cast<float>(w), static_cast<float>(h));
+      }
+      ~Layout() { world.setShortScreen(was); }
+    } layout(world(), w, h);
     const std::string e = replaceFile(path, [&](int, const std::string& tmp) {
       std::string why = shot_(world(), tmp, w, h);
       if (const std::string own = "cannot write " + tmp + ": "; why.rfind(own, 0) == 0) why.erase(0, own.size());

@@ -45,6 +45,9 @@ struct FieldInfo {
   FieldType type;
   FieldHint hint;
   std::string componentKind;  // for Component fields: what the referenced object must carry
+  // A component of this kind on the same object, without which the field
+  // would do nothing: a scene that sets the field without one is refused.
+  std::string onlyWith;
   std::function<bool(const Component&)> isKind;
   std::function<Value(const Component&)> get;
   std::function<void(Component&, const Value&)> set;
@@ -74,6 +77,8 @@ struct ClassInfo {
   // refused at load rather than silent in play.
   std::vector<std::string> playedStates;
   std::vector<std::string> playedSounds;
+  // Components its object must carry (it acts on them): checked at load.
+  std::vector<std::string> needs;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
@@ -223,6 +228,17 @@ class ClassBinder {
   }
   ClassBinder& sounds(std::initializer_list<std::string_view> names) {
     for (auto s : names) info_.playedSounds.emplace_back(s);
+    return *this;
+  }
+
+  ClassBinder& needs(std::initializer_list<std::string_view> kinds) {
+    for (auto k : kinds) info_.needs.emplace_back(k);
+    return *this;
+  }
+  // On the field bound last, of any type: `GF_FIELD(b, textSize).onlyWith("Text");`
+  ClassBinder& onlyWith(std::string_view kind) {
+    if (info_.fields.empty()) throw std::logic_error(info_.name + ": onlyWith follows the field it is for");
+    info_.fields.back().onlyWith = kind;
     return *this;
   }
 

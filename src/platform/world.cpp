@@ -47,6 +47,9 @@ void World::registerComponent(Component& c) {
   } else if (auto* a = dynamic_cast<AudioSource*>(&c)) {
     if (config_.clipLength && !a->clip.empty()) a->length = config_.clipLength(a->clip);
     audio_.push_back(a);
+  } else if (auto* l = dynamic_cast<ShortScreenLayout*>(&c)) {
+    l->apply(short_);
+    layouts_.push_back(l);
   } else if (auto* p = dynamic_cast<AnimationPlayer*>(&c)) {
     if (!p->anim.empty()) {
       try {
@@ -321,6 +324,14 @@ void World::runUpdates() {
   joining_.clear();
 }
 
+void World::setShortScreen(bool on) {
+  if (on == short_) return;
+  short_ = on;
+  for (ShortScreenLayout* l : layouts_)
+    if (!l->removed()) l->apply(on);
+  camera_ = on && shortCamera_ ? *shortCamera_ : regularCamera_;
+}
+
 const DrawList& World::drawList() {
   drawing_.build(*this, shown_);
   return shown_;
@@ -531,6 +542,7 @@ void World::freeDestroyed() {
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
   audio_.erase(std::remove_if(audio_.begin(), audio_.end(), gone), audio_.end());
   players_.erase(std::remove_if(players_.begin(), players_.end(), gone), players_.end());
+  layouts_.erase(std::remove_if(layouts_.begin(), layouts_.end(), gone), layouts_.end());
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) { return gone(c.behaviour); }),
                calls_.end());
   for (auto* o : order_) {
@@ -606,7 +618,9 @@ void World::replaceScene(std::unique_ptr<SceneBuild> build) {
 
   sceneName_ = build->name();
   refused_.clear();
-  camera_ = build->camera();
+  regularCamera_ = build->camera();
+  shortCamera_ = build->shortCamera();
+  camera_ = short_ && shortCamera_ ? *shortCamera_ : regularCamera_;
   std::vector<GameObject*> added;
   for (auto& o : fresh) added.push_back(adopt(std::move(o)));
   for (auto* o : added)

@@ -133,6 +133,7 @@ int gf_start(const char* scene) {
     auto backend = std::make_unique<WebStoreBackend>(std::move(host));
     s.backend = backend.get();
     s.game = std::make_unique<Game>(opts, std::move(backend));
+    s.game->world->setScreen(static_cast<float>(s.view.pointsW), static_cast<float>(s.view.pointsH));
   } catch (const std::exception& e) {
     s.game.reset();
     s.backend = nullptr;
@@ -154,6 +155,7 @@ void gf_view(int pointsW, int pointsH, int pixelsW, int pixelsH) {
   v.pixelsW = std::max(pixelsW, 1);
   v.pixelsH = std::max(pixelsH, 1);
   session().memo.forget();
+  if (running()) session().game->world->setScreen(static_cast<float>(v.pointsW), static_cast<float>(v.pointsH));
 }
 
 void gf_pointer(int kind, float x, float y) {

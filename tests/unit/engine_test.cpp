@@ -647,6 +647,13 @@ INSTANTIATE_TEST_SUITE_P(
                    3, "Door", "DoorOpening", "DoorOpening plays 'Opening', which is not a state of anim/pop.json (it has: "},
         BrokenCase{"played_state_no_player", "{ \"objects\": [ { \"name\": \"SfxJugar\", \"components\": [ { \"type\": \"AudioSource\", \"clip\": \"play\" } ] },\n { \"name\": \"B\", \"components\": [\n  { \"type\": \"PressFeedback\", \"sound\": \"SfxJugar\" } ] } ] }",
                    3, "B", "PressFeedback", "PressFeedback plays 'Pressed' on its object's animation, and the object has none"},
+        // What a component acts on, missing from its object.
+        BrokenCase{"short_layout_rect", "{ \"objects\": [\n { \"name\": \"A\", \"components\": [\n  { \"type\": \"ShortScreenLayout\", \"h\": 90 } ] } ] }",
+                   3, "A", "ShortScreenLayout", "ShortScreenLayout needs a UIRect on its object, and the object has none"},
+        BrokenCase{"short_layout_text", "{ \"objects\": [\n { \"name\": \"A\", \"components\": [ { \"type\": \"UIRect\" },\n  { \"type\": \"ShortScreenLayout\",\n    \"textSize\": 24 } ] } ] }",
+                   4, "A", "ShortScreenLayout.textSize", "ShortScreenLayout.textSize sets a Text of its object, and the object has none"},
+        BrokenCase{"short_camera", "{ \"camera\": { \"halfHeight\": 6,\n  \"short\": { \"halfHeight\": 0 } },\n \"objects\": [] }",
+                   2, "", "camera.short.halfHeight", "expected a positive number"},
         BrokenCase{"id_twice", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Sprite\", \"id\": \"x\" },\n  { \"type\": \"BoxCollider\", \"id\": \"x\" } ] } ] }",
                    2, "A", "BoxCollider.id", "the object already has a component with the id 'x'"}),
     [](const auto& param) { return std::string(param.param.what); });
