@@ -105,16 +105,19 @@ Game::~Game() {
 
 void Game::restart(const std::optional<std::string>& scene) {
   store.save();
+  // The screen is the same screen: the new world starts in its layout.
+  const bool shortScreen = world && world->shortScreen();
   world.reset();
-  startWorld(scene.value_or(kFirstScene));
+  startWorld(scene.value_or(kFirstScene), shortScreen);
 }
 
-void Game::startWorld(const std::optional<std::string>& scene) {
+void Game::startWorld(const std::optional<std::string>& scene, bool shortScreen) {
   unstepped_ = 0;
   Registry::instance().resetStatics();
   store.load();
   world = std::make_unique<World>(makeWorldConfig(options), log, store);
   if (options.seed) world->random().reseed(*options.seed);
+  world->setShortScreen(shortScreen);
   if (scene) world->loadSceneNow(*scene);
 }
 

@@ -115,7 +115,7 @@ struct Game {
  private:
   double unstepped_ = 0;  // real time gathered and not stepped yet
   // Statics at their start values, the store read, a world on `scene` (none: empty).
-  void startWorld(const std::optional<std::string>& scene);
+  void startWorld(const std::optional<std::string>& scene, bool shortScreen = false);
   std::vector<std::string> told_;
   std::uint64_t toldCount_ = ~std::uint64_t{0};
 };

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/view.h"
 #include "app/whole_file.h"
 #include "platform/format.h"
 #include "platform/registry.h"
@@ -225,6 +226,13 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
         line.shotW = static_cast<int>(*pw);
         line.shotH = static_cast<int>(*ph);
       }
+    } else if (cmd == "window") {
+      const auto pw = w.size() == 3 ? whole(w[1], 16, kMaxShotWidth) : std::nullopt;
+      const auto ph = w.size() == 3 ? whole(w[2], 16, kMaxShotHeight) : std::nullopt;
+      need(pw && ph, "window W H (the window's size in points, W from 16 to " + std::to_string(kMaxShotWidth) +
+                         ", H from 16 to " + std::to_string(kMaxShotHeight) + ")");
+      line.shotW = static_cast<int>(*pw);
+      line.shotH = static_cast<int>(*ph);
     } else if (cmd == "seed") {
       const auto seed = w.size() == 2 ? whole(w[1], 0, kMaxSeed) : std::nullopt;
       need(seed.has_value(), "seed N (N a whole number from 0 to " + std::to_string(kMaxSeed) + ")");
@@ -232,7 +240,7 @@ std::vector<ScriptLine> parseScript(const std::string& text, const std::string& 
     } else
       throw ScriptError(where + ": unknown command '" + cmd +
                         "' (load, start, frames, seconds, click, press, move, release, key, drag, expect, until, "
-                        "dump, screenshot, seed)");
+                        "dump, screenshot, window, seed)");
     out.push_back(std::move(line));
   }
   return out;
@@ -392,7 +400,7 @@ class ScriptRun::Impl {
   int finish() {
     frames(static_cast<std::uint64_t>(opts_.frames));
     if (opts_.dump) writeDump(*opts_.dump);
-    if (opts_.screenshot) screenshot(*opts_.screenshot, 1280, 720);
+    if (opts_.screenshot) screenshot(*opts_.screenshot, windowW_, windowH_);
     // The last save now, so that a failure is told before the summary.
     game_->store.save();
     tellNotices();
@@ -438,7 +446,10 @@ class ScriptRun::Impl {
           throw ScriptError(where() + ": load: there is no scene named '" + w[1].text + "'");
         world().loadSceneNow(w[1].text);
       }
-      else if (cmd == "start") game().restart(std::nullopt);
+      else if (cmd == "start") {
+        game().restart(std::nullopt);
+        if (windowed_) window(windowW_, windowH_);
+      }
       else if (cmd == "frames") frames(l.count);
       else if (cmd == "seconds") frames(framesIn(l.seconds));
       else if (cmd == "click") click(w[1]);
@@ -467,7 +478,8 @@ class ScriptRun::Impl {
         else expect(l, false);
       } else if (cmd == "until") until(l);
       else if (cmd == "dump") writeDump(w[1].text);
-      else if (cmd == "screenshot") screenshot(w[1].text, l.shotW, l.shotH);
+      else if (cmd == "screenshot") screenshot(w[1].text, l.shotW ? l.shotW : windowW_, l.shotW ? l.shotH : windowH_);
+      else if (cmd == "window") window(l.shotW, l.shotH);
       else if (cmd == "seed") world().random().reseed(l.count);
     } catch (const SceneError&) {
       throw;
@@ -648,8 +660,29 @@ class ScriptRun::Impl {
     if (const std::string e = replaceFile(path, dumpState(world()) + "\n"); !e.empty()) throw ScriptError(outputError(e));
   }
 
+  // The game in a window of w x h points, as the desktop and the page tell
+  // it theirs: its layout, and a finger's reach for the presses that follow.
+  void window(int w, int h) {
+    windowed_ = true;
+    windowW_ = w;
+    windowH_ = h;
+    const WindowView view{w, h, w, h};
+    world().setScreen(static_cast<float>(w), static_cast<float>(h));
+    world().input().setTouchReach(view.touchReach());
+  }
+
+  // What a window of w x h points shows: in that size's layout for the
+  // picture, the game's own layout back as it was afterwards.
   void screenshot(const std::string& path, int w, int h) {
     if (!shot_) throw std::runtime_error("this build cannot draw screenshots (no desktop front end)");
+    struct Layout {
+      World& world;
+      const bool was;
+      Layout(World& wd, int w, int h) : world(wd), was(wd.shortScreen()) {
+        wd.setScreen(static_cast<float>(w), static_cast<float>(h));
+      }
+      ~Layout() { world.setShortScreen(was); }
+    } layout(world(), w, h);
     const std::string e = replaceFile(path, [&](int, const std::string& tmp) {
       std::string why = shot_(world(), tmp, w, h);
       if (const std::string own = "cannot write " + tmp + ": "; why.rfind(own, 0) == 0) why.erase(0, own.size());
@@ -669,6 +702,8 @@ class ScriptRun::Impl {
   std::unique_ptr<Game> game_;
   const ScriptLine* line_ = nullptr;
   int passed_ = 0, failed_ = 0;
+  bool windowed_ = false;  // window W H was given
+  int windowW_ = 1280, windowH_ = 720;
 };
 
 ScriptRun::ScriptRun(const RunnerOptions& opts, std::ostream& out, std::ostream& err, const ScreenshotFn& shot,

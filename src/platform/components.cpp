@@ -186,6 +186,34 @@ void Button::bind(ClassBinder<Button>& b) {
   GF_FIELD(b, bindings);
 }
 
+void ShortScreenLayout::bind(ClassBinder<ShortScreenLayout>& b) {
+  b.needs({"UIRect"});
+  GF_FIELD(b, x);
+  GF_FIELD(b, y);
+  GF_FIELD(b, w);
+  GF_FIELD(b, h);
+  GF_FIELD(b, textSize).onlyWith("Text");
+}
+
+void ShortScreenLayout::apply(bool shortScreen) {
+  if (shortScreen == applied_) return;
+  applied_ = shortScreen;
+  auto* r = object().get<UIRect>();
+  auto* t = object().get<Text>();
+  const std::array<float*, 5> live = {r ? &r->x : nullptr, r ? &r->y : nullptr, r ? &r->w : nullptr,
+                                      r ? &r->h : nullptr, t ? &t->size : nullptr};
+  const std::array<float, 5> mine = {x, y, w, h, textSize};
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    if (!live[i] || std::isnan(mine[i])) continue;
+    if (shortScreen) {
+      regular_[i] = *live[i];
+      *live[i] = mine[i];
+    } else {
+      *live[i] = regular_[i];
+    }
+  }
+}
+
 GF_REGISTER(BoxCollider, "BoxCollider");
 GF_REGISTER(SphereCollider, "SphereCollider");
 GF_REGISTER(Sprite, "Sprite");
@@ -195,5 +223,6 @@ GF_REGISTER(UIRect, "UIRect");
 GF_REGISTER(Text, "Text");
 GF_REGISTER(Image, "Image");
 GF_REGISTER(Button, "Button");
+GF_REGISTER(ShortScreenLayout, "ShortScreenLayout");
 
 }  // namespace gf

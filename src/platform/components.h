@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -211,8 +214,35 @@ class Button : public Component {
   void copied() override { pressed = false; }
 };
 
+// A UI element's place and text size on a short screen, each field absent
+// (NaN) where the element keeps its regular one. The world writes them into
+// the element's UIRect and Text when the screen turns short, and writes the
+// regular values back, as they were, when it turns regular again.
+class ShortScreenLayout : public Component {
+ public:
+  static constexpr float kAbsent = std::numeric_limits<float>::quiet_NaN();
+  static void bind(ClassBinder<ShortScreenLayout>& b);
+  float x = kAbsent, y = kAbsent, w = kAbsent, h = kAbsent;
+  float textSize = kAbsent;
+  // Puts the element in one layout or the other; asking for the one it is in does nothing.
+  void apply(bool shortScreen);
+  bool applied() const { return applied_; }
+
+ private:
+  bool applied_ = false;
+  std::array<float, 5> regular_{};  // what the short values replaced
+};
+
 inline constexpr float kCanvasWidth = 1280;
 inline constexpr float kCanvasHeight = 720;
+
+// A picture is a short screen when it draws the canvas at less than this many
+// points per canvas pixel (844 x 390 draws it at 0.54, 390 x 844 at 0.30):
+// there the UI takes its ShortScreenLayout, big enough for a finger.
+inline constexpr float kShortScreenBelow = 2.0f / 3.0f;
+inline bool isShortScreen(float pointsW, float pointsH) {
+  return std::min(pointsW / kCanvasWidth, pointsH / kCanvasHeight) < kShortScreenBelow;
+}
 
 #define GF_COMPONENT_KIND(T)                       \
   template <>                                      \
@@ -229,6 +259,7 @@ GF_COMPONENT_KIND(UIRect)
 GF_COMPONENT_KIND(Text)
 GF_COMPONENT_KIND(Image)
 GF_COMPONENT_KIND(Button)
+GF_COMPONENT_KIND(ShortScreenLayout)
 #undef GF_COMPONENT_KIND
 
 }  // namespace gf

@@ -45,6 +45,9 @@ struct FieldInfo {
   FieldType type;
   FieldHint hint;
   std::string componentKind;  // for Component fields: what the referenced object must carry
+  // A component of this kind on the same object, without which the field
+  // would do nothing: a scene that sets the field without one is refused.
+  std::string onlyWith;
   std::function<bool(const Component&)> isKind;
   std::function<Value(const Component&)> get;
   std::function<void(Component&, const Value&)> set;
@@ -63,6 +66,8 @@ struct ClassInfo {
   // kPresentationOnly = true`): a run without presentation leaves it out.
   bool presentation = false;
   bool updates = true;  // false: a behaviour with no update step of its own
+  // A behaviour that hears presses, drags or releases on its object.
+  bool hearsPointer = false;
   int order = 0;  // execution order: lower runs first within a phase
   std::function<std::unique_ptr<Component>()> create;
   // A copy of every member of a component of this class (clones use it).
@@ -74,6 +79,8 @@ struct ClassInfo {
   // refused at load rather than silent in play.
   std::vector<std::string> playedStates;
   std::vector<std::string> playedSounds;
+  // Components its object must carry (it acts on them): checked at load.
+  std::vector<std::string> needs;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
@@ -226,6 +233,17 @@ class ClassBinder {
     return *this;
   }
 
+  ClassBinder& needs(std::initializer_list<std::string_view> kinds) {
+    for (auto k : kinds) info_.needs.emplace_back(k);
+    return *this;
+  }
+  // On the field bound last, of any type: `GF_FIELD(b, textSize).onlyWith("Text");`
+  ClassBinder& onlyWith(std::string_view kind) {
+    if (info_.fields.empty()) throw std::logic_error(info_.name + ": onlyWith follows the field it is for");
+    info_.fields.back().onlyWith = kind;
+    return *this;
+  }
+
   ClassBinder& order(int o) {
     info_.order = o;
     return *this;
@@ -290,6 +308,15 @@ bool registerClass(std::string_view name) {
   if constexpr (requires { C::kPresentationOnly; }) info->presentation = C::kPresentationOnly;
   if constexpr (requires { &C::onUpdate; })  // a protected step is one of its own
     info->updates = !std::is_same_v<decltype(&C::onUpdate), void (Behaviour::*)()>;
+  if constexpr (std::is_base_of_v<Behaviour, C>) {
+    using Step = void (Behaviour::*)();
+    if constexpr (requires { &C::onPointerDown; &C::onPointerDrag; &C::onPointerUp; })
+      info->hearsPointer = !std::is_same_v<decltype(&C::onPointerDown), Step> ||
+                           !std::is_same_v<decltype(&C::onPointerDrag), Step> ||
+                           !std::is_same_v<decltype(&C::onPointerUp), Step>;
+    else
+      info->hearsPointer = true;  // a protected step is one of its own
+  }
   info->create = [] { return std::unique_ptr<Component>(new C()); };
   info->copy = [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
   ClassBinder<C> binder(*info, info->name);

@@ -822,6 +822,20 @@ struct SceneBuild::Expander {
           if (f.field->hint.soundObject && !sounds.count(*text))
             note(SceneError(f.file, f.line, pathOf(node), where, "the scene has no sound object named '" + *text + "'"));
         }
+        // What acts on its object's other components, where they are missing.
+        auto has = [&](const std::string& kind) {
+          return std::any_of(nodes[i].comps.begin(), nodes[i].comps.end(),
+                             [&](const CompSpec& o) { return o.cls->name == kind; });
+        };
+        for (const std::string& kind : c.cls->needs)
+          if (!has(kind))
+            note(SceneError(c.file, c.line, pathOf(node), c.cls->name,
+                            c.cls->name + " needs a " + kind + " on its object, and the object has none"));
+        for (const FieldSpec& f : c.fields)
+          if (!f.field->onlyWith.empty() && !has(f.field->onlyWith))
+            note(SceneError(f.file, f.line, pathOf(node), c.cls->name + "." + f.field->name,
+                            c.cls->name + "." + f.field->name + " sets a " + f.field->onlyWith +
+                                " of its object, and the object has none"));
         for (const std::string& name : c.cls->playedSounds)
           if (!sounds.count(name))
             note(SceneError(c.file, c.line, pathOf(node), c.cls->name,
@@ -874,20 +888,30 @@ void SceneBuild::build(Expander& ex, const json& j, const std::string& path) {
       ex.fail(path, v, -1, k, "unknown key (import, templates, camera, objects)");
   if (j.contains("import")) ex.importLibrary(j["import"], path);
   if (j.contains("templates")) ex.addTemplates(j["templates"], path);
-  if (j.contains("camera")) {
-    const json& c = j["camera"];
-    if (!c.is_object()) ex.fail(path, c, -1, "camera", "expected { \"center\": [x, y], \"halfHeight\": h }");
+  // The camera, and the one a short screen frames the scene with (its
+  // absent fields those of the first).
+  auto camera = [&](const json& c, const std::string& key, Camera& cam, bool outer) {
+    const char* keys = outer ? "center, halfHeight, short" : "center, halfHeight";
+    if (!c.is_object()) ex.fail(path, c, -1, key, "expected { \"center\": [x, y], \"halfHeight\": h }");
     for (const auto& [k, v] : c.items())
-      if (k != "center" && k != "halfHeight") ex.fail(path, v, -1, "camera." + k, "unknown key (center, halfHeight)");
+      if (k != "center" && k != "halfHeight" && !(outer && k == "short"))
+        ex.fail(path, v, -1, key + "." + k, std::string("unknown key (") + keys + ")");
     if (c.contains("center")) {
-      Vec3 v = ex.toVec3(c["center"], path, -1, "camera.center");
-      camera_.centerX = v.x;
-      camera_.centerY = v.y;
+      Vec3 v = ex.toVec3(c["center"], path, -1, key + ".center");
+      cam.centerX = v.x;
+      cam.centerY = v.y;
     }
     if (c.contains("halfHeight")) {
       const char* expected = "expected a positive number";
-      camera_.halfHeight = ex.number(c["halfHeight"], path, -1, "camera.halfHeight", expected);
-      if (camera_.halfHeight <= 0) ex.fail(path, c["halfHeight"], -1, "camera.halfHeight", expected);
+      cam.halfHeight = ex.number(c["halfHeight"], path, -1, key + ".halfHeight", expected);
+      if (cam.halfHeight <= 0) ex.fail(path, c["halfHeight"], -1, key + ".halfHeight", expected);
+    }
+  };
+  if (j.contains("camera")) {
+    camera(j["camera"], "camera", camera_, true);
+    if (j["camera"].contains("short")) {
+      shortCamera_ = camera_;
+      camera(j["camera"]["short"], "camera.short", *shortCamera_, false);
     }
   }
   if (!j.contains("objects") || !j["objects"].is_array())

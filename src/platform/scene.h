@@ -114,6 +114,8 @@ class SceneBuild {
   // The objects, in creation order, with every reference set.
   std::vector<std::unique_ptr<GameObject>> take(World& world);
   const Camera& camera() const { return camera_; }
+  // The camera of a short screen, when the scene has one of its own.
+  const std::optional<Camera>& shortCamera() const { return shortCamera_; }
 
   struct FieldSpec;
   struct CompSpec;
@@ -126,6 +128,7 @@ class SceneBuild {
   std::vector<Node> nodes_;
   std::vector<std::unique_ptr<GameObject>> built_;
   Camera camera_;
+  std::optional<Camera> shortCamera_;
 };
 
 }  // namespace gf

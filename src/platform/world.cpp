@@ -47,6 +47,9 @@ void World::registerComponent(Component& c) {
   } else if (auto* a = dynamic_cast<AudioSource*>(&c)) {
     if (config_.clipLength && !a->clip.empty()) a->length = config_.clipLength(a->clip);
     audio_.push_back(a);
+  } else if (auto* l = dynamic_cast<ShortScreenLayout*>(&c)) {
+    l->apply(short_);
+    layouts_.push_back(l);
   } else if (auto* p = dynamic_cast<AnimationPlayer*>(&c)) {
     if (!p->anim.empty()) {
       try {
@@ -321,6 +324,23 @@ void World::runUpdates() {
   joining_.clear();
 }
 
+void World::setShortScreen(bool on) {
+  if (on == short_) return;
+  short_ = on;
+  for (ShortScreenLayout* l : layouts_)
+    if (!l->removed()) l->apply(on);
+  camera_ = on && shortCamera_ ? *shortCamera_ : regularCamera_;
+  fillCamera();
+}
+
+void World::fillCamera() {
+  for (GameObject* o : order_)
+    if (auto* s = o->get<Sprite>(); s && s->fillCamera && !o->destroyed_) {
+      s->size = camera_.viewSize();
+      o->setPosition({camera_.centerX, camera_.centerY, o->position().z});
+    }
+}
+
 const DrawList& World::drawList() {
   drawing_.build(*this, shown_);
   return shown_;
@@ -351,15 +371,26 @@ GameObject* World::uiAt(float x, float y) {
   return best;
 }
 
+namespace {
+bool hearsPointer(const GameObject& o) {
+  return std::any_of(o.components().begin(), o.components().end(), [](const std::unique_ptr<Component>& c) {
+    return !c->removed() && c->enabled() && c->classInfo().hearsPointer;
+  });
+}
+}  // namespace
+
 GameObject* World::worldObjectAt(float x, float y) {
   const DrawList& shown = drawList();
   const Vec3 w = camera_.screenToWorld({x, y, 0});
-  // A press that hits no collider goes to the nearest within half a finger's
-  // reach, so that a small table is picked as a finger sees it.
+  // A press that hits no collider that hears it goes to the nearest that
+  // does within half a finger's reach, so that a small table is picked as a
+  // finger sees it, even where it rests on its store.
   const float reach = input_.touchReach() / 2 * camera_.unitsPerPixel();
-  GameObject* best = nullptr;
-  std::int32_t bestOrder = 0;
-  float bestDistance = 0;
+  struct Best {
+    GameObject* object = nullptr;
+    std::int32_t order = 0;
+    float distance = 0;
+  } hit, near;
   for (Collider* c : contacts_.colliders()) {
     GameObject& o = c->object();
     if (c->trigger() || !c->enabled() || c->removed() || o.destroyed_ || !o.activeInHierarchy_) continue;
@@ -380,14 +411,15 @@ GameObject* World::worldObjectAt(float x, float y) {
     const std::int32_t order = s ? s->order : 0;
     // Nearer first (what is under the pointer before what is only near it);
     // later objects draw on top of earlier ones of the same order.
-    if (!best || d < bestDistance ||
-        (d == bestDistance && (order > bestOrder || (order == bestOrder && o.id_ > best->id_)))) {
-      best = &o;
-      bestOrder = order;
-      bestDistance = d;
-    }
+    auto better = [&](const Best& b) {
+      return !b.object || d < b.distance ||
+             (d == b.distance && (order > b.order || (order == b.order && o.id_ > b.object->id_)));
+    };
+    if (d == 0 && better(hit)) hit = {&o, order, d};
+    if (d > 0 && hearsPointer(o) && better(near)) near = {&o, order, d};
   }
-  return best;
+  if (hit.object && (hearsPointer(*hit.object) || !near.object)) return hit.object;
+  return near.object ? near.object : hit.object;
 }
 
 Vec3 World::screenPositionOf(const GameObject& obj) {
@@ -531,6 +563,7 @@ void World::freeDestroyed() {
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
   audio_.erase(std::remove_if(audio_.begin(), audio_.end(), gone), audio_.end());
   players_.erase(std::remove_if(players_.begin(), players_.end(), gone), players_.end());
+  layouts_.erase(std::remove_if(layouts_.begin(), layouts_.end(), gone), layouts_.end());
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) { return gone(c.behaviour); }),
                calls_.end());
   for (auto* o : order_) {
@@ -606,9 +639,13 @@ void World::replaceScene(std::unique_ptr<SceneBuild> build) {
 
   sceneName_ = build->name();
   refused_.clear();
-  camera_ = build->camera();
+  regularCamera_ = build->camera();
+  shortCamera_ = build->shortCamera();
+  camera_ = short_ && shortCamera_ ? *shortCamera_ : regularCamera_;
   std::vector<GameObject*> added;
   for (auto& o : fresh) added.push_back(adopt(std::move(o)));
+  // The scene fitted its floor picture to its regular camera.
+  if (short_ && shortCamera_) fillCamera();
   for (auto* o : added)
     if (!o->parent_ && !o->prototype_) o->refreshActive(true);
   log_.write("scene '" + sceneName_ + "' loaded");

@@ -10,6 +10,7 @@
 
 #include "platform/anim.h"
 #include "platform/behaviour.h"
+#include "platform/components.h"
 #include "platform/drawlist.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -115,6 +116,13 @@ class World {
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
 
+  // The picture's size in points, as the front end shows it: a short screen
+  // (isShortScreen) puts every UI element with a ShortScreenLayout, and the
+  // scene's camera, in their short layout; the regular one brings them back.
+  void setScreen(float pointsW, float pointsH) { setShortScreen(isShortScreen(pointsW, pointsH)); }
+  void setShortScreen(bool on);
+  bool shortScreen() const { return short_; }
+
   Input& input() { return input_; }
   Camera& camera() { return camera_; }
   const Camera& camera() const { return camera_; }
@@ -163,6 +171,9 @@ class World {
   void replaceScene(std::unique_ptr<SceneBuild> build);
   // Logs and remembers a load of a scene that does not exist; true when refused.
   bool refuseUnknown(const std::string& name, const std::optional<std::string>& path);
+  // Sizes the pictures that cover the camera's view (Sprite::fillCamera) to
+  // the camera in use.
+  void fillCamera();
   void advanceAudio(float realDt);
   void advanceAnimations(float realDt);
   GameObject* adopt(std::unique_ptr<GameObject> obj);
@@ -178,6 +189,11 @@ class World {
   TagIndex tags_;
   Input input_;
   Camera camera_;
+  // The scene's cameras: camera_ is one of them.
+  Camera regularCamera_;
+  std::optional<Camera> shortCamera_;
+  bool short_ = false;
+  std::vector<ShortScreenLayout*> layouts_;
   DrawListBuilder drawing_;
   DrawList shown_;
 

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"camera_too_large", "Broken.json", "{ \"camera\": {\n  \"halfHeight\": 1e39 },\n  \"objects\": [] }",
                 "Broken.json:2: ", "field 'camera.halfHeight': a number from -1000000 to 1000000, not 1e+39"},
         Hostile{"camera_unknown_key", "Broken.json", "{ \"camera\": { \"halfHeight\": 5,\n  \"zoom\": 2 },\n  \"objects\": [] }",
-                "Broken.json:2: ", "field 'camera.zoom': unknown key (center, halfHeight)"},
+                "Broken.json:2: ", "field 'camera.zoom': unknown key (center, halfHeight, short)"},
         // Messages that had no line.
         Hostile{"import_not_a_list", "Broken.json", "{\n  \"import\": \"floor\",\n  \"objects\": [] }", "Broken.json:2: ",
                 "field 'import': expected a list of template library names"},

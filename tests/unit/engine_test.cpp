@@ -350,7 +350,12 @@ TEST(PointerReach, APressNearASmallButtonOrColliderTakesTheNearestWithinAFingers
   EXPECT_EQ(world(3.8f, 0.8f), nullptr) << "past a corner by more than the reach";
   EXPECT_EQ(world(-3.8f, 0), &t.obj("Ball"));
   EXPECT_EQ(world(3.9f, 0), nullptr);
+  // What hears no press takes none from what does, near it.
+  EXPECT_EQ(world(0.45f, 3), &t.obj("Cup")) << "on the shelf, within reach of the cup";
+  EXPECT_EQ(world(1.2f, 3), &t.obj("Shelf")) << "on the shelf, out of the cup's reach";
+  EXPECT_EQ(world(1.7f, 3), nullptr) << "near the shelf only";
   w.input().setTouchReach(0);
+  EXPECT_EQ(world(0.45f, 3), &t.obj("Shelf"));
   EXPECT_EQ(world(3.8f, 0), nullptr);
   EXPECT_EQ(world(3.4f, 0), &t.obj("Crate"));
   w.input().setTouchReach(50);
@@ -647,6 +652,13 @@ INSTANTIATE_TEST_SUITE_P(
                    3, "Door", "DoorOpening", "DoorOpening plays 'Opening', which is not a state of anim/pop.json (it has: "},
         BrokenCase{"played_state_no_player", "{ \"objects\": [ { \"name\": \"SfxJugar\", \"components\": [ { \"type\": \"AudioSource\", \"clip\": \"play\" } ] },\n { \"name\": \"B\", \"components\": [\n  { \"type\": \"PressFeedback\", \"sound\": \"SfxJugar\" } ] } ] }",
                    3, "B", "PressFeedback", "PressFeedback plays 'Pressed' on its object's animation, and the object has none"},
+        // What a component acts on, missing from its object.
+        BrokenCase{"short_layout_rect", "{ \"objects\": [\n { \"name\": \"A\", \"components\": [\n  { \"type\": \"ShortScreenLayout\", \"h\": 90 } ] } ] }",
+                   3, "A", "ShortScreenLayout", "ShortScreenLayout needs a UIRect on its object, and the object has none"},
+        BrokenCase{"short_layout_text", "{ \"objects\": [\n { \"name\": \"A\", \"components\": [ { \"type\": \"UIRect\" },\n  { \"type\": \"ShortScreenLayout\",\n    \"textSize\": 24 } ] } ] }",
+                   4, "A", "ShortScreenLayout.textSize", "ShortScreenLayout.textSize sets a Text of its object, and the object has none"},
+        BrokenCase{"short_camera", "{ \"camera\": { \"halfHeight\": 6,\n  \"short\": { \"halfHeight\": 0 } },\n \"objects\": [] }",
+                   2, "", "camera.short.halfHeight", "expected a positive number"},
         BrokenCase{"id_twice", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Sprite\", \"id\": \"x\" },\n  { \"type\": \"BoxCollider\", \"id\": \"x\" } ] } ] }",
                    2, "A", "BoxCollider.id", "the object already has a component with the id 'x'"}),
     [](const auto& param) { return std::string(param.param.what); });

@@ -5,7 +5,7 @@
 // word left alone on the last line of a paragraph the box had to break; and
 // on a wooden panel, every line on the panel's paper, not on its frame.
 // At the window's 1280 x 720 and at a phone's 844 x 390, where the canvas
-// is drawn at 54 %.
+// is drawn at 54 % in the short layout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/world.h"
+#include "phone_size.h"
 
 #ifndef GF_SOURCE_DIR
 #define GF_SOURCE_DIR "."
@@ -25,36 +26,13 @@ namespace {
 
 struct Size {
   const char* name;
+  float w, h;   // the window, in points
   float scale;  // of the canvas on the screen
 };
-constexpr Size kSizes[] = {{"1280 x 720", 1.0f}, {"844 x 390", 390.0f / 720.0f}};
-constexpr float kSlack = 0.5f;  // pixels: a measure, not a rounding, must overflow
-
-// What is wrong with `text` at `size` in a box `w` by `h`, or empty.
-std::string misfit(const gf::FontMetrics& f, const std::string& text, float size, float w, float h) {
-  std::vector<std::string_view> lines;
-  f.breakLines(text, size, w, lines);
-  for (std::string_view l : lines)
-    if (f.advance(l, size) > w + kSlack)
-      return "\"" + std::string(l) + "\" is " + std::to_string(f.advance(l, size)) + " wide in " + std::to_string(w);
-  const float tall = static_cast<float>(lines.size()) * (f.ascent(size) + f.descent(size));
-  if (tall > h + kSlack)
-    return std::to_string(lines.size()) + " lines are " + std::to_string(tall) + " high in " + std::to_string(h);
-  // Each paragraph on its own: a lone word on its last broken line.
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string para = text.substr(start, end - start);
-    std::vector<std::string_view> pl;
-    f.breakLines(para, size, w, pl);
-    // A no-break space ties a last word to the one before it: not alone.
-    if (pl.size() > 1 && pl.back().find(' ') == std::string_view::npos &&
-        pl.back().find("\u00a0") == std::string_view::npos)
-      return "\"" + std::string(pl.back()) + "\" is left alone on the last line of \"" + para + "\"";
-    start = end + 1;
-  }
-  return {};
-}
+// At 844 x 390, in the short layout a phone shows.
+constexpr Size kSizes[] = {{"1280 x 720", 1280, 720, 1.0f}, {"844 x 390", gftest::phone::kWidth, gftest::phone::kHeight, gftest::phone::kScale}};
+constexpr float kSlack = gftest::phone::kSlack;
+using gftest::phone::misfit;
 
 // The paper of art/ui/panel.svg, in parts of the picture: across, inside its
 // inner line (15 to 145 of 160); down, the paper itself (11 to 87 of 100).
@@ -100,25 +78,27 @@ TEST(TextFit, EveryAuthoredTextFitsItsBoxAtBothSizes) {
     world.loadSceneNow(scene);
     // Texts that a behaviour fills at its start (the selector's covers) are measured filled.
     world.frame(0);
-    for (const gf::GameObject* o : world.objects()) {
-      const auto* t = o->get<gf::Text>();
-      const auto* r = o->get<gf::UIRect>();
-      if (!t || !r || t->text.empty()) continue;
-      ++texts;
-      const gf::Rect box = r->canvasRect();
-      // A button's label is on the button's own plank, wherever it stands.
-      if (const gf::GameObject* panel = o->get<gf::Button>() ? nullptr : panelOf(*o)) {
-        const gf::Rect p = panel->get<gf::UIRect>()->canvasRect();
-        const gf::Rect paper{p.x + p.w * kPaperLeft, p.y + p.h * kPaperTop, p.w * (kPaperRight - kPaperLeft),
-                             p.h * (kPaperBottom - kPaperTop)};
-        const std::string why = offPaper(font, *t, box, paper);
-        EXPECT_TRUE(why.empty()) << scene << ", " << o->path() << ": " << why;
-      }
-      for (const Size& s : kSizes) {
+    for (const Size& s : kSizes) {
+      world.setScreen(s.w, s.h);
+      for (const gf::GameObject* o : world.objects()) {
+        const auto* t = o->get<gf::Text>();
+        const auto* r = o->get<gf::UIRect>();
+        if (!t || !r || t->text.empty()) continue;
+        ++texts;
+        const gf::Rect box = r->canvasRect();
+        // A button's label is on the button's own plank, wherever it stands.
+        if (const gf::GameObject* panel = o->get<gf::Button>() ? nullptr : panelOf(*o)) {
+          const gf::Rect p = panel->get<gf::UIRect>()->canvasRect();
+          const gf::Rect paper{p.x + p.w * kPaperLeft, p.y + p.h * kPaperTop, p.w * (kPaperRight - kPaperLeft),
+                               p.h * (kPaperBottom - kPaperTop)};
+          const std::string why = offPaper(font, *t, box, paper);
+          EXPECT_TRUE(why.empty()) << scene << ", " << o->path() << " at " << s.name << ": " << why;
+        }
         const std::string why = misfit(font, t->text, t->size * s.scale, box.w * s.scale, box.h * s.scale);
         EXPECT_TRUE(why.empty()) << scene << ", " << o->path() << " at " << s.name << ": " << why;
       }
     }
+    world.setScreen(1280, 720);
   }
   EXPECT_GT(texts, 100) << "the scenes' texts were not found";
 }

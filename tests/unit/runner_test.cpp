@@ -11,6 +11,7 @@
 
 #include "app/cli.h"
 #include "app/runner.h"
+#include "platform/format.h"
 #include "engine_fixture.h"
 
 namespace gftest {
@@ -68,6 +69,37 @@ expect log "scene 'engine_runner' loaded"
       EXPECT_EQ(o["components"][0]["fields"]["pings"], 2);
     }
   EXPECT_TRUE(sawCounter);
+}
+
+// `window W H` puts the game in that window's layout, with a finger's reach,
+// and screenshots take its size; a screenshot of W x H draws what a window of
+// that size shows and leaves the game's own layout as it was.
+TEST(Runner, AWindowsSizeChoosesTheLayoutAndAScreenshotShowsItsOwnSizes) {
+  std::vector<std::string> shots;
+  const gf::ScreenshotFn shot = [&](gf::World& w, const std::string& path, int pw, int ph) {
+    shots.push_back(std::to_string(pw) + "x" + std::to_string(ph) + " " +
+                    gf::formatNumber(w.findAny("Go")->get<gf::UIRect>()->w));
+    std::ofstream(path) << "png";
+    return std::string();
+  };
+  gf::RunnerOptions o;
+  o.game.scene = "engine_short_screen";
+  o.game.scenesDir = GF_SOURCE_DIR "/tests/fixtures/scenes";
+  o.saveDir = ::testing::TempDir() + "gf_runner_saves";
+  const std::string dir = ::testing::TempDir();
+  o.scriptText = "expect field path:Bar/Go UIRect.w ~= 200.1\n"
+                 "screenshot " + dir + "phone.png 844 390\n"
+                 "expect field path:Bar/Go UIRect.w ~= 200.1\n"
+                 "window 844 390\n"
+                 "expect field path:Bar/Go UIRect.w == 260\n"
+                 "expect screen path:Bar/Go == 220,665.2\n"
+                 "screenshot " + dir + "window.png\n"
+                 "expect field path:Bar/Go Text.size == 40\n"
+                 "window 1280 720\n"
+                 "expect field path:Bar/Go UIRect.w ~= 200.1\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(gf::runHeadless(o, out, err, shot), 0) << err.str();
+  EXPECT_EQ(shots, (std::vector<std::string>{"844x390 260", "844x390 260"}));
 }
 
 TEST(Runner, FailedExpectationExitsOneWithLineAndBothValues) {
@@ -128,6 +160,9 @@ TEST(Runner, BadScriptsExitTwoNamingTheLine) {
                         Case{"screenshot a.png 844\n", "script:1: usage: screenshot FILE.png [W H]"},
                         Case{"screenshot a.png 8 390\n", "script:1: usage: screenshot FILE.png [W H] (W from 16"},
                         Case{"screenshot a.png 844 5000\n", "script:1: usage: screenshot FILE.png [W H]"},
+                        Case{"window 844\n", "script:1: usage: window W H (the window's size in points"},
+                        Case{"window 844 0\n", "script:1: usage: window W H"},
+                        Case{"window 844.5 390\n", "script:1: usage: window W H"},
                         Case{"press world:nan,nan\n", "script:1: usage: press SELECTOR"},
                         Case{"press world:1e7,0\n", "script:1: usage: press SELECTOR"},
                         Case{"move world:1,2,3\n", "script:1: usage: move SELECTOR"},

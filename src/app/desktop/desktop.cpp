@@ -281,6 +281,7 @@ bool DesktopWindow::frame() {
   World& world = *game_.world;
   const WindowView view = screen_->view();
   world.input().setTouchReach(view.touchReach());
+  world.setScreen(static_cast<float>(view.pointsW), static_cast<float>(view.pointsH));
   SDL_Event e;
   bool running = true;
   while (SDL_PollEvent(&e)) {
