@@ -400,7 +400,7 @@ class ScriptRun::Impl {
   int finish() {
     frames(static_cast<std::uint64_t>(opts_.frames));
     if (opts_.dump) writeDump(*opts_.dump);
-    if (opts_.screenshot) screenshot(*opts_.screenshot, 1280, 720);
+    if (opts_.screenshot) screenshot(*opts_.screenshot, windowW_, windowH_);
     // The last save now, so that a failure is told before the summary.
     game_->store.save();
     tellNotices();
@@ -446,7 +446,10 @@ class ScriptRun::Impl {
           throw ScriptError(where() + ": load: there is no scene named '" + w[1].text + "'");
         world().loadSceneNow(w[1].text);
       }
-      else if (cmd == "start") game().restart(std::nullopt);
+      else if (cmd == "start") {
+        game().restart(std::nullopt);
+        if (windowed_) window(windowW_, windowH_);
+      }
       else if (cmd == "frames") frames(l.count);
       else if (cmd == "seconds") frames(framesIn(l.seconds));
       else if (cmd == "click") click(w[1]);
@@ -475,7 +478,7 @@ class ScriptRun::Impl {
         else expect(l, false);
       } else if (cmd == "until") until(l);
       else if (cmd == "dump") writeDump(w[1].text);
-      else if (cmd == "screenshot") screenshot(w[1].text, l.shotW, l.shotH);
+      else if (cmd == "screenshot") screenshot(w[1].text, l.shotW ? l.shotW : windowW_, l.shotW ? l.shotH : windowH_);
       else if (cmd == "window") window(l.shotW, l.shotH);
       else if (cmd == "seed") world().random().reseed(l.count);
     } catch (const SceneError&) {
@@ -660,6 +663,9 @@ class ScriptRun::Impl {
   // The game in a window of w x h points, as the desktop and the page tell
   // it theirs: its layout, and a finger's reach for the presses that follow.
   void window(int w, int h) {
+    windowed_ = true;
+    windowW_ = w;
+    windowH_ = h;
     const WindowView view{w, h, w, h};
     world().setScreen(static_cast<float>(w), static_cast<float>(h));
     world().input().setTouchReach(view.touchReach());
@@ -696,6 +702,8 @@ class ScriptRun::Impl {
   std::unique_ptr<Game> game_;
   const ScriptLine* line_ = nullptr;
   int passed_ = 0, failed_ = 0;
+  bool windowed_ = false;  // window W H was given
+  int windowW_ = 1280, windowH_ = 720;
 };
 
 ScriptRun::ScriptRun(const RunnerOptions& opts, std::ostream& out, std::ostream& err, const ScreenshotFn& shot,

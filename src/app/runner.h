@@ -43,7 +43,7 @@ struct ScriptLine {
   double seconds = 0;       // seconds S; until ... within S (300 when not given)
   // expect and until: the value compared with, when it is an unquoted number.
   std::optional<double> number;
-  int shotW = 1280, shotH = 720;  // screenshot FILE.png [W H]; window W H
+  int shotW = 0, shotH = 0;  // screenshot FILE.png [W H] (0: the window's); window W H
 };
 
 // What a script's `click WHAT` presses: the object of a selector (name:,

@@ -1,6 +1,7 @@
 #include "game/level_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -79,30 +80,56 @@ std::optional<gf::Vec3> spriteSize(const json* def) {
 }
 
 // A UI element's canvas rect as a template (or an element in one) gives it:
-// its base's, then its own UIRect, then what it sets.
-std::optional<gf::Rect> uiRect(const gf::TemplateSource& templates, const char* library, const json& def, int depth = 0) {
-  if (!def.is_object() || depth > 8) return {};
+// its base's, then its own UIRect, then what it sets; on a short screen,
+// each field its ShortScreenLayout gives (the same way) instead.
+struct LaidRect {
   std::optional<gf::Rect> rect;
+  std::array<std::optional<float>, 4> shortFields;
+  std::optional<gf::Rect> on(bool shortScreen) const {
+    if (!rect || !shortScreen) return rect;
+    gf::Rect r = *rect;
+    float* fields[] = {&r.x, &r.y, &r.w, &r.h};
+    for (std::size_t i = 0; i < shortFields.size(); ++i)
+      if (shortFields[i]) *fields[i] = *shortFields[i];
+    return r;
+  }
+};
+LaidRect uiRect(const gf::TemplateSource& templates, const char* library, const json& def, int depth = 0) {
+  if (!def.is_object() || depth > 8) return {};
+  LaidRect laid;
   if (def.contains("use") && def["use"].is_string())
     if (const json* base = templates(library, def["use"].get<std::string>()))
-      rect = uiRect(templates, library, *base, depth + 1);
-  auto take = [&](const json& from, const char* prefix) {
-    for (auto [key, field] : {std::pair{"x", &gf::Rect::x}, {"y", &gf::Rect::y}, {"w", &gf::Rect::w}, {"h", &gf::Rect::h}}) {
-      const std::string k = prefix + std::string(key);
-      if (from.contains(k) && from[k].is_number()) {
-        if (!rect) rect = gf::Rect{};
-        (*rect).*field = from[k].get<float>();
-      }
+      laid = uiRect(templates, library, *base, depth + 1);
+  constexpr std::array<const char*, 4> keys = {"x", "y", "w", "h"};
+  auto take = [&](const json& from, const std::string& prefix) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const std::string k = prefix + keys[i];
+      if (!from.contains(k) || !from[k].is_number()) continue;
+      if (!laid.rect) laid.rect = gf::Rect{};
+      gf::Rect& r = *laid.rect;
+      *std::array<float*, 4>{&r.x, &r.y, &r.w, &r.h}[i] = from[k].get<float>();
     }
   };
+  auto takeShort = [&](const json& from, const std::string& prefix) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (const std::string k = prefix + keys[i]; from.contains(k) && from[k].is_number())
+        laid.shortFields[i] = from[k].get<float>();
+  };
   if (def.contains("components") && def["components"].is_array())
-    for (const json& c : def["components"])
-      if (c.is_object() && c.value("type", "") == "UIRect") {
-        if (!rect) rect = gf::Rect{};
+    for (const json& c : def["components"]) {
+      if (!c.is_object()) continue;
+      if (c.value("type", "") == "UIRect") {
+        if (!laid.rect) laid.rect = gf::Rect{};
         take(c, "");
+      } else if (c.value("type", "") == "ShortScreenLayout") {
+        takeShort(c, "");
       }
-  if (def.contains("set") && def["set"].is_object()) take(def["set"], "UIRect.");
-  return rect;
+    }
+  if (def.contains("set") && def["set"].is_object()) {
+    take(def["set"], "UIRect.");
+    takeShort(def["set"], "ShortScreenLayout.");
+  }
+  return laid;
 }
 
 }  // namespace
@@ -119,26 +146,30 @@ PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string
                                ".json, which frames the level, has no sprite with a size");
     return *s;
   };
-  // The HUD's panels that take a press while the level is planned.
-  auto rect = [&](const char* library, const json* def, const std::string& what) {
-    const auto r = def ? uiRect(templates, library, *def) : std::nullopt;
-    if (!r || r->w <= 0 || r->h <= 0) throw missing(what);
-    return *r;
+  // The HUD's panels that take a press while the level is planned, in both layouts.
+  PictureSizes sizes{size("level", "ZonaSalida"), size("goblins", "Goblin"), {}, {}};
+  auto panel = [&](const char* library, const json* def, const std::string& what) {
+    const LaidRect laid = def ? uiRect(templates, library, *def) : LaidRect{};
+    for (bool shortScreen : {false, true}) {
+      const auto r = laid.on(shortScreen);
+      if (!r || r->w <= 0 || r->h <= 0) throw missing(what);
+      (shortScreen ? sizes.shortHud : sizes.hud).push_back(*r);
+    }
   };
-  PictureSizes sizes{size("level", "ZonaSalida"), size("goblins", "Goblin"), {}};
-  sizes.hud.push_back(rect("routes", templates("routes", "SeleccionGoblins"), "the goblin selection of templates/routes.json"));
-  sizes.hud.push_back(rect("ui", templates("ui", "BotonRutaHUD"), "the route button of templates/ui.json"));
-  sizes.hud.push_back(rect("ui", templates("ui", "BotonPlayHUD"), "the Play button of templates/ui.json"));
+  panel("routes", templates("routes", "SeleccionGoblins"), "the goblin selection of templates/routes.json");
+  panel("ui", templates("ui", "BotonRutaHUD"), "the route button of templates/ui.json");
+  panel("ui", templates("ui", "BotonPlayHUD"), "the Play button of templates/ui.json");
   const json* hud = templates("ui", "LevelHUD");
   const json* pause = nullptr;
   if (hud && hud->contains("children") && (*hud)["children"].is_array())
     for (const json& c : (*hud)["children"])
       if (c.is_object() && c.value("name", "") == "BotonPausa") pause = &c;
-  sizes.hud.push_back(rect("ui", pause, "the pause button of LevelHUD in templates/ui.json"));
+  panel("ui", pause, "the pause button of LevelHUD in templates/ui.json");
   return sizes;
 }
 
-gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
+gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes, bool shortScreen) {
+  const std::vector<gf::Rect>& hud = shortScreen ? sizes.shortHud : sizes.hud;
   const double exitHalfW = sizes.exitZone.x / 2, exitHalfH = sizes.exitZone.y / 2;
   const double goblinHalf = std::max(sizes.goblin.x, sizes.goblin.y) / 2;
   // The box of everything the view must show, each thing with its margin.
@@ -186,7 +217,7 @@ gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
     for (const auto& [p, hw, hh] : kept) {
       const gf::Vec3 a = cam.worldToScreen({p.x - hw, p.y + hh, 0});
       const gf::Vec3 b = cam.worldToScreen({p.x + hw, p.y - hh, 0});
-      for (const gf::Rect& r : sizes.hud)
+      for (const gf::Rect& r : hud)
         if (a.x < r.x + r.w && b.x > r.x && a.y < r.y + r.h && b.y > r.y) return true;
     }
     return false;
@@ -196,7 +227,8 @@ gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes) {
 }
 
 json levelScene(const LevelFile& level, const PictureSizes& sizes) {
-  const gf::Camera cam = levelCamera(level, sizes);
+  const gf::Camera cam = levelCamera(level, sizes, false);
+  const gf::Camera shortCam = levelCamera(level, sizes, true);
   json objects = json::array();
   const json centre = pos(cam.centerX, cam.centerY);
   objects.push_back({{"use", "Fondo" + level.chapter}});
@@ -218,15 +250,17 @@ json levelScene(const LevelFile& level, const PictureSizes& sizes) {
   // The store, and each count on the canvas level with the middle of its
   // kind's tables (a kind the level has none of: where its first would rest).
   const std::vector<double> ys = restingYs(level);
-  auto countAt = [&](std::size_t first, std::size_t n) {
+  auto countAt = [&](const gf::Camera& through, std::size_t first, std::size_t n) {
     const double y = n > 0 ? (ys[first] + ys[first + n - 1]) / 2
                            : ys.front() - (first == 0 ? -1.0 : static_cast<double>(first)) * kTableGap;
-    const gf::Vec3 s = cam.worldToScreen({static_cast<float>(level.store.x - kCountOffset), static_cast<float>(y), 0});
+    const gf::Vec3 s = through.worldToScreen({static_cast<float>(level.store.x - kCountOffset), static_cast<float>(y), 0});
     return std::pair<float, float>{s.x - kCountW / 2, s.y - kCountH / 2};
   };
   const auto small = static_cast<std::size_t>(level.small), medium = static_cast<std::size_t>(level.medium);
-  const auto [t1x, t1y] = countAt(0, small);
-  const auto [t2x, t2y] = countAt(small, medium);
+  const auto [t1x, t1y] = countAt(cam, 0, small);
+  const auto [t2x, t2y] = countAt(cam, small, medium);
+  const auto [s1x, s1y] = countAt(shortCam, 0, small);
+  const auto [s2x, s2y] = countAt(shortCam, small, medium);
   const double half = storeHalfHeight(level);
   objects.push_back({{"name", "AlmacenMesas"},
                      {"use", "TableStore"},
@@ -238,7 +272,11 @@ json levelScene(const LevelFile& level, const PictureSizes& sizes) {
                        {"mt1:UIRect.x", t1x},
                        {"mt1:UIRect.y", t1y},
                        {"mt2:UIRect.x", t2x},
-                       {"mt2:UIRect.y", t2y}}}});
+                       {"mt2:UIRect.y", t2y},
+                       {"mt1:ShortScreenLayout.x", s1x},
+                       {"mt1:ShortScreenLayout.y", s1y},
+                       {"mt2:ShortScreenLayout.x", s2x},
+                       {"mt2:ShortScreenLayout.y", s2y}}}});
   for (std::size_t i = 0; i < ys.size(); ++i) {
     const bool isSmall = i < small;
     const std::size_t n = isSmall ? i + 1 : i - small + 1;
@@ -305,7 +343,10 @@ json levelScene(const LevelFile& level, const PictureSizes& sizes) {
   }
 
   return {{"import", json::array({"level", "floor"})},
-          {"camera", {{"center", centre}, {"halfHeight", cam.halfHeight}}},
+          {"camera",
+           {{"center", centre},
+            {"halfHeight", cam.halfHeight},
+            {"short", {{"center", pos(shortCam.centerX, shortCam.centerY)}, {"halfHeight", shortCam.halfHeight}}}}},
           {"objects", objects}};
 }
 

@@ -14,11 +14,13 @@ namespace game {
 // the exit zone's picture ("ZonaSalida" of level.json) and a goblin's
 // ("Goblin" of goblins.json), in world units; and the canvas rects of the
 // HUD's panels that take a press while a level is planned (the goblin
-// selection, the route and Play buttons, pause).
+// selection, the route and Play buttons, pause), in the regular layout and
+// on a short screen.
 struct PictureSizes {
   gf::Vec3 exitZone;
   gf::Vec3 goblin;
   std::vector<gf::Rect> hud;
+  std::vector<gf::Rect> shortHud;
 };
 // Throws gf::SceneError, naming `path`, when a template or its sprite's size is missing.
 PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string& path);
@@ -26,8 +28,8 @@ PictureSizes pictureSizes(const gf::TemplateSource& templates, const std::string
 // Centred on the box of what it must show: two steps around the grid points
 // and half a step around the store, the exit, the anchors and the homes, as
 // large as the canvas allows, and wider only where a door, a resting table
-// or a grid point would lie under a HUD panel.
-gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes);
+// or a grid point would lie under a HUD panel of that layout.
+gf::Camera levelCamera(const LevelFile& level, const PictureSizes& sizes, bool shortScreen);
 
 // The scene, as the JSON a scene file would hold (docs/levels.md lists what
 // it holds and the names it gives).

@@ -178,8 +178,10 @@ std::string underTheHud(gf::World& w, const std::string& path, const game::Level
 }
 
 // Nothing a player must press or drag lies under the HUD in any level, the
-// route button shown as it is once the store is empty; and the check sees
-// a door that the camera puts under the goblin selection.
+// route button shown as it is once the store is empty, in the window's
+// layout and in a phone's (its camera, its larger buttons, a finger's
+// reach); and the check sees a door that the camera puts under the goblin
+// selection.
 TEST(LevelFiles, NothingAPlayerPressesLiesUnderTheHud) {
   TestWorld t;
   for (const auto& entry : game::LevelCatalogue::levels()) {
@@ -191,6 +193,11 @@ TEST(LevelFiles, NothingAPlayerPressesLiesUnderTheHud) {
     t.frames(1);
     t.obj("BotonRuta").setActive(true);
     EXPECT_EQ(underTheHud(t.w(), path, level), "");
+    t.w().setScreen(844, 390);
+    t.w().input().setTouchReach(44 * 720.0f / 390);
+    EXPECT_EQ(underTheHud(t.w(), path, level), "") << "on a phone";
+    t.w().setScreen(1280, 720);
+    t.w().input().setTouchReach(0);
     if (scene != "Taberna_LVL1") continue;
     const gf::Camera framed = t.w().camera();
     const gf::Vec3 door = t.obj("gP_1").position();

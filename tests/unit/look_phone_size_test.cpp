@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "game/levels.h"
 #include "phone_size.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -36,6 +38,46 @@ TEST(PhoneSize, FindsEachButtonOrTextTooSmallForAFinger) {
     EXPECT_FALSE(t.w().shortScreen()) << c.what;
     EXPECT_TRUE(phone::smallButtons(t.w(), phone::under({"Chips"})).empty()) << "picks only what it is asked";
   }
+}
+
+// The level HUD on a phone: the goblin buttons, pause, route and Play big
+// enough for a finger, the clock, the counts and the hints over the HUD
+// readable in their boxes, and none of them on another, in every level.
+TEST(PhoneSize, EveryLevelsHudIsBigEnoughForAFingerAndNothingOverlaps) {
+  const gf::FontMetrics font = textFont();
+  const auto hud = phone::under({"SeleccionGoblins", "Level/HUD", "AlmacenMesas/mt1", "AlmacenMesas/mt2"});
+  // What stands apart on the screen (the hints show over the floor, never over a button).
+  const char* const apart[] = {"SeleccionGoblins", "Level/HUD/Reloj", "Level/HUD/BotonPausa", "Level/HUD/BotonRuta",
+                               "Level/HUD/BotonPlay", "Level/HUD/AvisoJugar", "Level/HUD/AvisoElegir",
+                               "AlmacenMesas/mt1", "AlmacenMesas/mt2"};
+  TestWorld t;
+  for (const auto& entry : game::LevelCatalogue::levels()) {
+    const std::string scene(entry.scene);
+    gf::Registry::instance().resetStatics();
+    t.w().loadSceneNow(scene);
+    t.frames(1);
+    EXPECT_EQ(phone::smallButtons(t.w(), hud), std::vector<std::string>{}) << scene;
+    EXPECT_EQ(phone::unreadableTexts(t.w(), font, hud), std::vector<std::string>{}) << scene;
+    {
+      const phone::OnPhone onPhone(t.w());
+      std::vector<std::pair<std::string, gf::Rect>> rects;
+      for (const char* path : apart) {
+        const gf::GameObject* o = nullptr;
+        for (const gf::GameObject* x : t.w().objects())
+          if (x->path() == path) o = x;
+        ASSERT_NE(o, nullptr) << scene << ": " << path;
+        rects.emplace_back(path, o->get<gf::UIRect>()->canvasRect());
+      }
+      for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+          const gf::Rect& a = rects[i].second;
+          const gf::Rect& b = rects[j].second;
+          EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+              << scene << ": " << rects[i].first << " overlaps " << rects[j].first;
+        }
+    }
+  }
+  gf::Registry::instance().resetStatics();
 }
 
 }  // namespace

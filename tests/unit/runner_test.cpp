@@ -71,9 +71,9 @@ expect log "scene 'engine_runner' loaded"
   EXPECT_TRUE(sawCounter);
 }
 
-// `window W H` puts the game in that window's layout, with a finger's reach;
-// a screenshot of W x H draws what that window shows and leaves the game's
-// own layout as it was.
+// `window W H` puts the game in that window's layout, with a finger's reach,
+// and screenshots take its size; a screenshot of W x H draws what a window of
+// that size shows and leaves the game's own layout as it was.
 TEST(Runner, AWindowsSizeChoosesTheLayoutAndAScreenshotShowsItsOwnSizes) {
   std::vector<std::string> shots;
   const gf::ScreenshotFn shot = [&](gf::World& w, const std::string& path, int pw, int ph) {
@@ -99,7 +99,7 @@ TEST(Runner, AWindowsSizeChoosesTheLayoutAndAScreenshotShowsItsOwnSizes) {
                  "expect field path:Bar/Go UIRect.w ~= 200.1\n";
   std::ostringstream out, err;
   EXPECT_EQ(gf::runHeadless(o, out, err, shot), 0) << err.str();
-  EXPECT_EQ(shots, (std::vector<std::string>{"844x390 260", "1280x720 200.1"}));
+  EXPECT_EQ(shots, (std::vector<std::string>{"844x390 260", "844x390 260"}));
 }
 
 TEST(Runner, FailedExpectationExitsOneWithLineAndBothValues) {
