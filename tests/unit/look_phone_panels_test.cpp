@@ -8,19 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
+#include "game/levels.h"
+#include "game/tags.h"
 #include "phone_size.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/store.h"
 
 namespace {
 
 namespace phone = gftest::phone;
 
-// The level HUD's own buttons, which the HUD's test measures; everything
-// else a scene shows is measured here.
-bool hudButton(const gf::GameObject& o) {
+// The level HUD, which the HUD's own test measures (look_phone_size_test.cpp);
+// everything else a scene shows, the tutorials' HUD too, is measured here.
+bool levelHud(const gf::GameObject& o) {
   const std::string p = o.path();
-  return p.rfind("Level/HUD/", 0) == 0 || p == "Tutorial/HUD/BotonRuta" || p == "Tutorial/HUD/BotonPlay";
+  return p.rfind("Level/HUD/", 0) == 0 || p.rfind("SeleccionGoblins/", 0) == 0;
 }
 
 // The panel a button lies on: its nearest ancestor that takes the presses
@@ -58,13 +62,13 @@ TEST(PhonePanels, EveryPanelMenuAndTutorialIsForAFingerAndNothingOverlaps) {
   cfg.assetsDir = GF_SOURCE_DIR "/assets";
   gf::World world(cfg, log, store);
 
-  const auto mine = [](const gf::GameObject& o) { return !hudButton(o); };
+  const auto rest = [](const gf::GameObject& o) { return !levelHud(o); };
   int panels = 0;
   for (const std::string& scene : world.scenes().names()) {
     world.loadSceneNow(scene);
     world.frame(0);
-    EXPECT_EQ(phone::smallButtons(world, mine), std::vector<std::string>{}) << scene;
-    EXPECT_EQ(phone::unreadableTexts(world, font, mine), std::vector<std::string>{}) << scene;
+    EXPECT_EQ(phone::smallButtons(world, rest), std::vector<std::string>{}) << scene;
+    EXPECT_EQ(phone::unreadableTexts(world, font, rest), std::vector<std::string>{}) << scene;
     for (const bool shortScreen : {false, true}) {
       world.setShortScreen(shortScreen);
       EXPECT_EQ(overlappingButtons(world), std::vector<std::string>{}) << scene << (shortScreen ? ", short" : "");
@@ -74,6 +78,36 @@ TEST(PhonePanels, EveryPanelMenuAndTutorialIsForAFingerAndNothingOverlaps) {
       if (o->get<gf::Button>() && panelOf(*o)) ++panels;
   }
   EXPECT_GT(panels, 100) << "the panels' buttons were not found";
+}
+
+// "Ver sala" lifts the defeat panel to show the tables left dirty: its way
+// back to the panel must hide no point of the floor (nor the table on it), in
+// either layout, in any level; a point's circle is 0.2 across its centre.
+TEST(PhonePanels, TheDefeatBoardsWayBackHidesNoPointOfTheFloor) {
+  gftest::TestWorld t;
+  for (const auto& entry : game::LevelCatalogue::levels()) {
+    const std::string scene(entry.scene);
+    gf::Registry::instance().resetStatics();
+    t.w().loadSceneNow(scene);
+    t.frames(1);
+    for (const bool shortScreen : {false, true}) {
+      t.w().setShortScreen(shortScreen);
+      const gf::Rect back = t.obj("BotonVolverPanel").get<gf::UIRect>()->canvasRect();
+      const float half = 0.2f / t.w().camera().unitsPerPixel();
+      int points = 0;
+      for (const gf::GameObject* o : t.w().objects()) {
+        if (o->tag() != game::kWhitePoint && o->tag() != game::kBlackPoint) continue;
+        ++points;
+        const gf::Vec3 at = t.w().camera().worldToScreen(o->position());
+        EXPECT_FALSE(at.x + half > back.x && at.x - half < back.x + back.w && at.y + half > back.y &&
+                     at.y - half < back.y + back.h)
+            << scene << (shortScreen ? ", short" : "") << ": " << o->name() << " is under Volver";
+      }
+      EXPECT_GT(points, 0) << scene;
+    }
+    t.w().setShortScreen(false);
+  }
+  gf::Registry::instance().resetStatics();
 }
 
 }  // namespace
