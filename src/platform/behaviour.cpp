@@ -37,6 +37,7 @@ int Behaviour::randomRange(int lo, int hi) const { return world().random().range
 bool Behaviour::pointerHeld() const { return world().input().held(); }
 std::uint64_t Behaviour::pointerPresses() const { return world().input().presses(); }
 Vec3 Behaviour::pointerScreen() const { return world().input().screen(); }
+float Behaviour::fingerReach() const { return world().input().touchReach() * world().camera().unitsPerPixel(); }
 bool Behaviour::pressedThisFrame() const { return world().input().pressed(); }
 Vec3 Behaviour::screenToWorld(Vec3 s) const { return world().camera().screenToWorld(s); }
 Vec3 Behaviour::worldToScreen(Vec3 w) const { return world().camera().worldToScreen(w); }

@@ -90,6 +90,9 @@ class Behaviour : public Component {
   // How many presses the pointer has had: a new count is a new press.
   std::uint64_t pointerPresses() const;
   Vec3 pointerScreen() const;
+  // The smallest target a finger hits, in world units (0 when the front end
+  // gives no finger): what a press near a small thing still takes.
+  float fingerReach() const;
   // The player pressed in this frame: the pointer went down anywhere, or a
   // key was struck.
   bool pressedThisFrame() const;

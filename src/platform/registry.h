@@ -66,6 +66,8 @@ struct ClassInfo {
   // kPresentationOnly = true`): a run without presentation leaves it out.
   bool presentation = false;
   bool updates = true;  // false: a behaviour with no update step of its own
+  // A behaviour that hears presses, drags or releases on its object.
+  bool hearsPointer = false;
   int order = 0;  // execution order: lower runs first within a phase
   std::function<std::unique_ptr<Component>()> create;
   // A copy of every member of a component of this class (clones use it).
@@ -306,6 +308,15 @@ bool registerClass(std::string_view name) {
   if constexpr (requires { C::kPresentationOnly; }) info->presentation = C::kPresentationOnly;
   if constexpr (requires { &C::onUpdate; })  // a protected step is one of its own
     info->updates = !std::is_same_v<decltype(&C::onUpdate), void (Behaviour::*)()>;
+  if constexpr (std::is_base_of_v<Behaviour, C>) {
+    using Step = void (Behaviour::*)();
+    if constexpr (requires { &C::onPointerDown; &C::onPointerDrag; &C::onPointerUp; })
+      info->hearsPointer = !std::is_same_v<decltype(&C::onPointerDown), Step> ||
+                           !std::is_same_v<decltype(&C::onPointerDrag), Step> ||
+                           !std::is_same_v<decltype(&C::onPointerUp), Step>;
+    else
+      info->hearsPointer = true;  // a protected step is one of its own
+  }
   info->create = [] { return std::unique_ptr<Component>(new C()); };
   info->copy = [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
   ClassBinder<C> binder(*info, info->name);

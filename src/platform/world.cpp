@@ -362,15 +362,26 @@ GameObject* World::uiAt(float x, float y) {
   return best;
 }
 
+namespace {
+bool hearsPointer(const GameObject& o) {
+  return std::any_of(o.components().begin(), o.components().end(), [](const std::unique_ptr<Component>& c) {
+    return !c->removed() && c->enabled() && c->classInfo().hearsPointer;
+  });
+}
+}  // namespace
+
 GameObject* World::worldObjectAt(float x, float y) {
   const DrawList& shown = drawList();
   const Vec3 w = camera_.screenToWorld({x, y, 0});
-  // A press that hits no collider goes to the nearest within half a finger's
-  // reach, so that a small table is picked as a finger sees it.
+  // A press that hits no collider that hears it goes to the nearest that
+  // does within half a finger's reach, so that a small table is picked as a
+  // finger sees it, even where it rests on its store.
   const float reach = input_.touchReach() / 2 * camera_.unitsPerPixel();
-  GameObject* best = nullptr;
-  std::int32_t bestOrder = 0;
-  float bestDistance = 0;
+  struct Best {
+    GameObject* object = nullptr;
+    std::int32_t order = 0;
+    float distance = 0;
+  } hit, near;
   for (Collider* c : contacts_.colliders()) {
     GameObject& o = c->object();
     if (c->trigger() || !c->enabled() || c->removed() || o.destroyed_ || !o.activeInHierarchy_) continue;
@@ -391,14 +402,15 @@ GameObject* World::worldObjectAt(float x, float y) {
     const std::int32_t order = s ? s->order : 0;
     // Nearer first (what is under the pointer before what is only near it);
     // later objects draw on top of earlier ones of the same order.
-    if (!best || d < bestDistance ||
-        (d == bestDistance && (order > bestOrder || (order == bestOrder && o.id_ > best->id_)))) {
-      best = &o;
-      bestOrder = order;
-      bestDistance = d;
-    }
+    auto better = [&](const Best& b) {
+      return !b.object || d < b.distance ||
+             (d == b.distance && (order > b.order || (order == b.order && o.id_ > b.object->id_)));
+    };
+    if (d == 0 && better(hit)) hit = {&o, order, d};
+    if (d > 0 && hearsPointer(o) && better(near)) near = {&o, order, d};
   }
-  return best;
+  if (hit.object && (hearsPointer(*hit.object) || !near.object)) return hit.object;
+  return near.object ? near.object : hit.object;
 }
 
 Vec3 World::screenPositionOf(const GameObject& obj) {

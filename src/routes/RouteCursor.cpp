@@ -1,5 +1,6 @@
 #include "routes/RouteCursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +22,10 @@ void RouteCursor::onCreated() {
 }
 
 void RouteCursor::followPointer() {
+  if (auto* c = sibling<gf::SphereCollider>()) {
+    if (radius_ <= 0) radius_ = c->radius();
+    c->setRadius(std::max(radius_, std::min(fingerReach() / 2, kHalfCell) - kPointRadius));
+  }
   if (pointerHeld()) {
     const gf::Vec3 s = pointerScreen();
     const gf::Vec3 w = screenToWorld({s.x, s.y, distance});

@@ -34,6 +34,10 @@ class RouteCursor : public gf::Behaviour {
   // pointer's way is touched by the cursor (0.25) on a point (0.2), at 18
   // units a second at 60 frames a second (docs/routes.md).
   static constexpr float kStepPerFrame = 0.3f;
+  // A finger touches a point within half its reach, as a press takes a table
+  // within half of it, but never past half a cell: the cursor grows to that
+  // from its own radius, and a point's circle is 0.2.
+  static constexpr float kHalfCell = 0.5f, kPointRadius = 0.2f;
 
  protected:
   // The shared fields, with the marker templates of the first `goblins`
@@ -66,6 +70,7 @@ class RouteCursor : public gf::Behaviour {
  private:
   std::vector<gf::Vec3> way_;  // where the held pointer went that the cursor has still to go
   std::uint64_t press_ = 0;     // the pointer's press being followed
+  float radius_ = 0;            // the collider's own, before a finger grows it
   std::array<std::int32_t, game::kGoblins.size()> placed_{};  // markers dropped, to number them
 };
 

@@ -350,7 +350,12 @@ TEST(PointerReach, APressNearASmallButtonOrColliderTakesTheNearestWithinAFingers
   EXPECT_EQ(world(3.8f, 0.8f), nullptr) << "past a corner by more than the reach";
   EXPECT_EQ(world(-3.8f, 0), &t.obj("Ball"));
   EXPECT_EQ(world(3.9f, 0), nullptr);
+  // What hears no press takes none from what does, near it.
+  EXPECT_EQ(world(0.45f, 3), &t.obj("Cup")) << "on the shelf, within reach of the cup";
+  EXPECT_EQ(world(1.2f, 3), &t.obj("Shelf")) << "on the shelf, out of the cup's reach";
+  EXPECT_EQ(world(1.7f, 3), nullptr) << "near the shelf only";
   w.input().setTouchReach(0);
+  EXPECT_EQ(world(0.45f, 3), &t.obj("Shelf"));
   EXPECT_EQ(world(3.8f, 0), nullptr);
   EXPECT_EQ(world(3.4f, 0), &t.obj("Crate"));
   w.input().setTouchReach(50);
