@@ -101,6 +101,18 @@ CanvasPoint cssPointOf(const char* what) {
           box.toPixelY(at.y) * static_cast<float>(v.pointsH) / static_cast<float>(v.pixelsH)};
 }
 
+// The size it is drawn at, in CSS pixels, for a UI element; -1, -1 when it
+// is not shown or is not one.
+CanvasPoint cssSizeOf(const char* what) {
+  const GameObject* o = shown(what);
+  const DrawList::Element* e = o ? session().game->world->drawList().elementOf(*o) : nullptr;
+  if (!e) return {-1, -1};
+  const WindowView& v = session().view;
+  const float scale = v.box().scale;
+  return {e->rect.w * scale * static_cast<float>(v.pointsW) / static_cast<float>(v.pixelsW),
+          e->rect.h * scale * static_cast<float>(v.pointsH) / static_cast<float>(v.pixelsH)};
+}
+
 }  // namespace
 
 void setNextStoreHost(std::unique_ptr<StoreHost> host) { nextHost() = std::move(host); }
@@ -295,5 +307,7 @@ const char* gf_scene(void) { return running() ? session().game->world->sceneName
 
 float gf_screen_x(const char* what) { return cssPointOf(what).x; }
 float gf_screen_y(const char* what) { return cssPointOf(what).y; }
+float gf_screen_w(const char* what) { return cssSizeOf(what).x; }
+float gf_screen_h(const char* what) { return cssSizeOf(what).y; }
 
 }  // extern "C"

@@ -86,4 +86,8 @@ const char* gf_scene(void);
 // canvas, or -1 when it is not shown.
 float gf_screen_x(const char* what);
 float gf_screen_y(const char* what);
+// The size a UI element is drawn at there, in CSS pixels; -1 when it is not
+// shown or is not one.
+float gf_screen_w(const char* what);
+float gf_screen_h(const char* what);
 }

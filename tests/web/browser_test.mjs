@@ -89,6 +89,14 @@ async function phone(name, width, height) {
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
   });
+  // A button a finger presses on a phone held sideways is at least 44 CSS
+  // pixels tall and wide, as the page draws it.
+  p.fingerSized = async (what) => {
+    await p.where(what);
+    await sleep(400);  // past a pop that brings it in
+    const [w, h] = await page.evaluate((x) => window.gf.size(x), what);
+    if (Math.min(w, h) < 44 - 0.01) throw new Error(`${what} is drawn ${w.toFixed(1)} x ${h.toFixed(1)} CSS px`);
+  };
   p.tap = async (what) => {
     const [x, y] = await p.where(what);
     await touch('touchStart', x, y);
@@ -175,13 +183,19 @@ async function firstLevelToThreeHelmets(p) {
   for (const [table, point] of [['MesaT1_1', 'gp_3_2'], ['MesaT1_2', 'gp_5_2'], ['MesaT2_1', 'gp_7_2']])
     await p.drag(`name:${table}`, [`name:${point}`]);
   await p.shot(`web-${p.name}-level.png`);
+  // The level's HUD: the short layout's buttons (upright, the 16:9 picture is
+  // a third as large and no button can be a finger's size).
+  if (p.name === 'sideways')
+    for (const b of ['OnRouteButton', 'OnClickPause', 'name:HinkBut', 'name:ImoxBut']) await p.fingerSized(b);
   await p.tap('OnRouteButton');
   await sleep(3500);  // the meal
+  if (p.name === 'sideways') await p.fingerSized('OnClickHink');
   await p.tap('OnClickHink');
   const route = ['gp_2_0', 'gp_2_1', 'gp_3_1', 'gp_4_1', 'gp_5_1', 'gp_6_1', 'gp_7_1', 'gp_8_1', 'gp_9_1', 'gp_9_2',
                  'gp_9_3', 'gp_9_4', 'gP_PuertaSalida'];
   await p.drag('name:gP_1', route.map((n) => `name:${n}`), 25, 4);
   await sleep(1500);
+  if (p.name === 'sideways') await p.fingerSized('OnPlayButton');
   await p.tap('OnPlayButton');
   await p.until('the results', () => p.shown('name:desempeño_PopUp'), 30000);
   await p.until('three helmets', () => p.shown('name:casco3'), 5000);

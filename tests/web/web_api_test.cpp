@@ -58,6 +58,22 @@ class WebApi : public ::testing::Test {
   }
 };
 
+// The page's size chooses the layout, and the sizes it reports are those drawn.
+TEST_F(WebApi, ThePagesSizeChoosesTheLayout) {
+  start("Taberna_LVL1");
+  tick();
+  EXPECT_NEAR(gf_screen_h("OnPlayButton"), 98 * 390.0f / 720, 0.01f) << "a phone held sideways: short";
+  EXPECT_GE(gf_screen_h("OnPlayButton"), 44);
+  gf_view(1280, 720, 2560, 1440);
+  tick();
+  EXPECT_NEAR(gf_screen_h("OnPlayButton"), 66, 0.01f) << "a window: regular";
+  EXPECT_NEAR(gf_screen_w("OnPlayButton"), 220, 0.01f);
+  gf_view(390, 844, 1170, 2532);
+  tick();
+  EXPECT_NEAR(gf_screen_w("OnPlayButton"), 244 * 390.0f / 1280, 0.01f) << "upright: short";
+  EXPECT_EQ(gf_screen_h("name:MesaT1_1"), -1) << "not a UI element";
+}
+
 TEST_F(WebApi, TouchesInCssPixelsDragATableAndThePackedListShowsIt) {
   start("Taberna_LVL1");
   tick();

@@ -111,6 +111,8 @@
       scene: f('gf_scene', 'string', []),
       screenX: f('gf_screen_x', 'number', ['string']),
       screenY: f('gf_screen_y', 'number', ['string']),
+      screenW: f('gf_screen_w', 'number', ['string']),
+      screenH: f('gf_screen_h', 'number', ['string']),
     };
   }
 
@@ -743,6 +745,7 @@
     // The tests press what they see through this, as the runner does.
     window.gf = {
       screen: (name) => [api.screenX(name), api.screenY(name)],
+      size: (name) => [api.screenW(name), api.screenH(name)],
       scene: () => api.scene(),
       notices: () => notices.lines.slice(),
       stats,
