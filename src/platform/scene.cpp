@@ -963,21 +963,8 @@ std::vector<std::unique_ptr<GameObject>> SceneBuild::take(World& world) {
   for (auto& obj : built_)
     for (auto& comp : obj->components_)
       if (auto* sprite = dynamic_cast<Sprite*>(comp.get()); sprite && sprite->fillCamera) {
-        // Whichever camera the screen takes, the picture covers its view.
-        const Vec3 v = camera_.viewSize();
-        const float left = camera_.centerX - v.x / 2, right = camera_.centerX + v.x / 2;
-        const float bottom = camera_.centerY - v.y / 2, top = camera_.centerY + v.y / 2;
-        const Vec3 s = shortCamera_ ? shortCamera_->viewSize() : v;
-        const Camera& o = shortCamera_ ? *shortCamera_ : camera_;
-        const float l = std::min(left, o.centerX - s.x / 2), r = std::max(right, o.centerX + s.x / 2);
-        const float b = std::min(bottom, o.centerY - s.y / 2), t = std::max(top, o.centerY + s.y / 2);
-        if (l == left && r == right && b == bottom && t == top) {
-          sprite->size = v;
-          obj->setPosition({camera_.centerX, camera_.centerY, obj->position().z});
-        } else {
-          sprite->size = {r - l, t - b, v.z};
-          obj->setPosition({(l + r) / 2, (b + t) / 2, obj->position().z});
-        }
+        sprite->size = camera_.viewSize();
+        obj->setPosition({camera_.centerX, camera_.centerY, obj->position().z});
       }
   auto refTo = [&](int i) { return i < 0 ? ObjRef() : ObjRef(built_[static_cast<std::size_t>(i)].get()); };
   for (std::size_t n = 0; n < nodes_.size(); ++n) {

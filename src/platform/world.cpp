@@ -330,6 +330,15 @@ void World::setShortScreen(bool on) {
   for (ShortScreenLayout* l : layouts_)
     if (!l->removed()) l->apply(on);
   camera_ = on && shortCamera_ ? *shortCamera_ : regularCamera_;
+  fillCamera();
+}
+
+void World::fillCamera() {
+  for (GameObject* o : order_)
+    if (auto* s = o->get<Sprite>(); s && s->fillCamera && !o->destroyed_) {
+      s->size = camera_.viewSize();
+      o->setPosition({camera_.centerX, camera_.centerY, o->position().z});
+    }
 }
 
 const DrawList& World::drawList() {
@@ -635,6 +644,8 @@ void World::replaceScene(std::unique_ptr<SceneBuild> build) {
   camera_ = short_ && shortCamera_ ? *shortCamera_ : regularCamera_;
   std::vector<GameObject*> added;
   for (auto& o : fresh) added.push_back(adopt(std::move(o)));
+  // The scene fitted its floor picture to its regular camera.
+  if (short_ && shortCamera_) fillCamera();
   for (auto* o : added)
     if (!o->parent_ && !o->prototype_) o->refreshActive(true);
   log_.write("scene '" + sceneName_ + "' loaded");

@@ -171,6 +171,9 @@ class World {
   void replaceScene(std::unique_ptr<SceneBuild> build);
   // Logs and remembers a load of a scene that does not exist; true when refused.
   bool refuseUnknown(const std::string& name, const std::optional<std::string>& path);
+  // Sizes the pictures that cover the camera's view (Sprite::fillCamera) to
+  // the camera in use.
+  void fillCamera();
   void advanceAudio(float realDt);
   void advanceAnimations(float realDt);
   GameObject* adopt(std::unique_ptr<GameObject> obj);

@@ -80,10 +80,9 @@ TEST(ShortScreen, ASceneBuiltOrACloneMadeWhileShortStartsShortAndComesBack) {
   t.w().loadSceneNow("engine_short_screen");
   EXPECT_EQ(t.comp<gf::UIRect>("Go").w, 260);
   EXPECT_EQ(t.w().camera().halfHeight, 3.5f);
-  // The floor's picture covers both cameras' views, whichever is in use.
-  const gf::Vec3 both = t.comp<gf::Sprite>("Floor").size;
-  EXPECT_GE(both.x, floor.x);
-  EXPECT_GE(both.y, floor.y);
+  // The floor's picture covers the camera in use.
+  EXPECT_EQ(t.comp<gf::Sprite>("Floor").size, t.w().camera().viewSize());
+  EXPECT_EQ(t.obj("Floor").position().x, 1);
 
   t.frames(1);
   auto& chips = t.comp<Probe>("Chips");
@@ -94,6 +93,8 @@ TEST(ShortScreen, ASceneBuiltOrACloneMadeWhileShortStartsShortAndComesBack) {
 
   t.w().setScreen(1280, 720);
   EXPECT_EQ(lookOf(t, "Go"), go);
+  EXPECT_EQ(t.comp<gf::Sprite>("Floor").size, floor);
+  EXPECT_EQ(t.obj("Floor").position().x, 0);
   EXPECT_EQ(shortChip->get<gf::UIRect>()->w, 50.7f);
   EXPECT_EQ(shortChip->get<gf::UIRect>()->h, 30.9f);
   gf::GameObject* regularChip = chips.clone(chips.templ, {0, 0, 0}, 0, gf::ObjRef(&t.obj("Chips")));
