@@ -88,7 +88,8 @@ void BM_SceneLoad(benchmark::State& state, std::string scene) {
 // its objects a few hundred at a time, and the one frame in which it replaces
 // the old scene (the objects adopted, created and started, the first frame
 // run and its draw list made, as a front end draws it). That frame is the
-// time; the request and the slowest building frame are counters.
+// time; the request and the slowest building frame are counters (means
+// over the runs, in milliseconds).
 void BM_SceneReplace(benchmark::State& state, std::string from, std::string to) {
   gf::GameOptions opts;
   opts.startEmpty = true;
@@ -96,6 +97,7 @@ void BM_SceneReplace(benchmark::State& state, std::string from, std::string to) 
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   double request = 0, building = 0;
+  int runs = 0;
   std::size_t objects = 0;
   for (auto _ : state) {
     gf::Game game(opts, gf::progressFileIn(saves.string()));
@@ -104,7 +106,9 @@ void BM_SceneReplace(benchmark::State& state, std::string from, std::string to) 
     game.world->drawList();
     auto t0 = Clock::now();
     game.world->loadSceneAsync(to);
-    request = std::max(request, ms(Clock::now() - t0));
+    request += ms(Clock::now() - t0);
+    ++runs;
+    double slowest = 0;
     for (int guard = 0; game.world->sceneName() != to; ++guard) {
       if (guard > 1000) {
         state.SkipWithError(("'" + to + "' never replaced '" + from + "'").c_str());
@@ -115,13 +119,14 @@ void BM_SceneReplace(benchmark::State& state, std::string from, std::string to) 
       game.world->drawList();
       const double t = ms(Clock::now() - t0);
       if (game.world->sceneName() == to) state.SetIterationTime(t / 1000.0);
-      else building = std::max(building, t);
+      else slowest = std::max(slowest, t);
     }
+    building += slowest;
     objects = game.world->objects().size();
   }
   state.counters["objects"] = static_cast<double>(objects);
-  state.counters["request_ms"] = request;
-  state.counters["building_ms"] = building;
+  state.counters["request_ms"] = runs ? request / runs : 0;
+  state.counters["building_ms"] = runs ? building / runs : 0;
   fs::remove_all(saves);
 }
 
