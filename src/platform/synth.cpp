@@ -755,22 +755,21 @@ ClipRender::ClipRender(const ClipRecipe& r, int sampleRate) : recipe_(r), rate_(
       auto tr = std::make_shared<TremoloRender>(v.tremolo, sampleRate, st.wobble);
       passes_.push_back({n, [this, tr](std::size_t b, std::size_t e) { tr->run(voice_, b, e); }});
     }
-    // Each filter runs on a local copy of its memory: in the closure, every
+    // A filter runs on a local copy of its memory: in the closure, every
     // store to a sample could alias it.
-    if (v.highpass > 0)
-      passes_.push_back({n, [this, f = Filter(v.highpass, sampleRate)](std::size_t b, std::size_t e) mutable {
+    auto filter = [&](double cutoff, bool low) {
+      passes_.push_back({n, [this, low, f = Filter(cutoff, sampleRate)](std::size_t b, std::size_t e) mutable {
                            Filter g = f;
                            double* s = voice_.data();
-                           for (std::size_t i = b; i < e; ++i) s[i] = g.step(s[i]).second;
+                           for (std::size_t i = b; i < e; ++i) {
+                             const auto [lowpassed, highpassed] = g.step(s[i]);
+                             s[i] = low ? lowpassed : highpassed;
+                           }
                            f = g;
                          }});
-    if (v.lowpass > 0)
-      passes_.push_back({n, [this, f = Filter(v.lowpass, sampleRate)](std::size_t b, std::size_t e) mutable {
-                           Filter g = f;
-                           double* s = voice_.data();
-                           for (std::size_t i = b; i < e; ++i) s[i] = g.step(s[i]).first;
-                           f = g;
-                         }});
+    };
+    if (v.highpass > 0) filter(v.highpass, false);
+    if (v.lowpass > 0) filter(v.lowpass, true);
     passes_.push_back({n, [this, volume = v.volume](std::size_t b, std::size_t e) {
                          double* m = mix_.data();
                          const double* s = voice_.data();
