@@ -615,7 +615,7 @@
   // prepared; a picture only when the list changed.
 
   let running = false, warming = false, dirty = true, last = 0, t0 = performance.now();
-  let noticesWereShown = false;
+  let noticesWereShown = false, soundStart = 0;
 
   function frame(ts) {
     if (!running) return;
@@ -629,12 +629,16 @@
       ++stats.ticks;
       if (flags & 4) return fail(api.lastError());
       if (flags & 2) { readList(); dirty = true; }
+      soundStart = performance.now();
       syncSound();
     }
     if (readNotices()) { dirty = true; changed(null); }
     const shown = noticesShown();
     if (shown !== noticesWereShown) { noticesWereShown = shown; dirty = true; changed(null); }
-    const tickMs = performance.now() - tickStart;
+    // The sound's share (a clip rendered for a voice) apart from the tick's.
+    const soundMs = soundStart ? performance.now() - soundStart : 0;
+    const tickMs = performance.now() - tickStart - soundMs;
+    soundStart = 0;
     let warmedNow = false;
     if (dirty) {
       warmedNow = warming;
@@ -657,7 +661,7 @@
     const ms = performance.now() - start;
     if ((warming || warmedNow) && ms > stats.worstWarmFrameMs) {
       stats.worstWarmFrameMs = ms;
-      stats.slowestWarm = { ms, tickMs, scene: stats.scene };
+      stats.slowestWarm = { ms, tickMs, soundMs, scene: stats.scene };
     }
     else if (stats.frames > 1) {
       stats.worstFrameMs = Math.max(stats.worstFrameMs, ms);
