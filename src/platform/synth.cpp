@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
-#include <initializer_list>
 #include <numbers>
 #include <sstream>
 
@@ -512,7 +512,6 @@ class EventRender {
     step_.resize(e_.frequencies.size());
     if (v.wave != Wave::Noise) retune(0, step_);
   }
-  long long first() const { return first_; }
   long long length() const { return last_ - first_; }
   // Samples [first + from, first + to).
   void run(long long from, long long to) {
