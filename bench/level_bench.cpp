@@ -83,6 +83,70 @@ void BM_SceneLoad(benchmark::State& state, std::string scene) {
   fs::remove_all(saves);
 }
 
+// One scene replacing another as the game does it, by a load in the
+// background: the request (the file read and checked), the frames that build
+// its objects a few hundred at a time, and the one frame in which it replaces
+// the old scene (the objects adopted, created and started, the first frame
+// run and its draw list made, as a front end draws it). That frame is the
+// time; the request and the slowest building frame are counters (means
+// over the runs, in milliseconds).
+void BM_SceneReplace(benchmark::State& state, std::string from, std::string to) {
+  gf::GameOptions opts;
+  opts.startEmpty = true;
+  const fs::path saves = fs::temp_directory_path() / "gf_replace_bench_saves";
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  double request = 0, building = 0;
+  int runs = 0;
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    gf::Game game(opts, gf::progressFileIn(saves.string()));
+    game.world->loadSceneNow(from);
+    for (int i = 0; i < 10; ++i) game.tick(1.0f / 60.0f);
+    game.world->drawList();
+    auto t0 = Clock::now();
+    game.world->loadSceneAsync(to);
+    request += ms(Clock::now() - t0);
+    ++runs;
+    double slowest = 0;
+    for (int guard = 0; game.world->sceneName() != to; ++guard) {
+      if (guard > 1000) {
+        state.SkipWithError(("'" + to + "' never replaced '" + from + "'").c_str());
+        return;
+      }
+      t0 = Clock::now();
+      game.tick(1.0f / 60.0f);
+      game.world->drawList();
+      const double t = ms(Clock::now() - t0);
+      if (game.world->sceneName() == to) state.SetIterationTime(t / 1000.0);
+      else slowest = std::max(slowest, t);
+    }
+    building += slowest;
+    objects = game.world->objects().size();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["request_ms"] = runs ? request / runs : 0;
+  state.counters["building_ms"] = runs ? building / runs : 0;
+  fs::remove_all(saves);
+}
+
+// The scene changes of a player's way through the game: the menu, the
+// selector, a level, the next level from its results, a tutorial, and the
+// largest floor.
+void registerSceneReplaces() {
+  const std::pair<const char*, const char*> ways[] = {
+      {"Presentacion", "MenuPrincipal"},     {"MenuPrincipal", "Selector_de_Niveles"},
+      {"Selector_de_Niveles", "Taberna_LVL1"}, {"Taberna_LVL1", "Taberna_LVL2"},
+      {"Selector_de_Niveles", "Castillo_LVL9"}, {"MenuPrincipal", "TutoLvl1"},
+      {"Taberna_LVL1", "MenuPrincipal"},
+  };
+  for (const auto& [from, to] : ways)
+    benchmark::RegisterBenchmark(("BM_SceneReplace/" + std::string(from) + "/" + to).c_str(), BM_SceneReplace,
+                                 std::string(from), std::string(to))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 // Every scene of the game and every level of the catalogue. Registered from
 // main, once every file's static set-up has run: the scene index must know
 // the data files (the catalogue) to leave them out, and the level files join
@@ -103,6 +167,7 @@ void registerSceneLoads() {
 
 int main(int argc, char** argv) {
   gfbench::registerSceneLoads();
+  gfbench::registerSceneReplaces();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -200,6 +200,14 @@ const JsonText& SceneLibrary::read(const std::string& path) {
 
 const json& SceneLibrary::file(const std::string& path) { return read(path).value; }
 
+bool SceneLibrary::isFile(const std::string& path) {
+  if (files_.contains(path)) return true;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  files_.insert(path);
+  return true;
+}
+
 int SceneLibrary::line(const std::string& path, const json::json_pointer& at) { return read(path).line(at); }
 
 int SceneLibrary::lineOf(const std::string& path, const json& v) { return read(path).lineOf(v); }
@@ -576,8 +584,7 @@ struct SceneBuild::Expander {
     }
     const std::size_t n = std::strlen(ending);
     const bool ends = path.size() > n && path.compare(path.size() - n, n, ending) == 0;
-    std::error_code ec;
-    if (!ends || !fs::is_regular_file(anims.assetsDir() + "/" + path, ec))
+    if (!ends || !lib.isFile(anims.assetsDir() + "/" + path))
       fail(file, v, idx, where,
            "no " + std::string(assetKindName(*h.asset)) + " file assets/" + path +
                (ends ? "" : std::string(" (") + assetKindName(*h.asset) + " files end in " + ending + ")"));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/input.h"
@@ -83,6 +84,10 @@ class SceneLibrary {
   // The line of a value of a parsed file; 0 when unknown.
   int line(const std::string& path, const nlohmann::json::json_pointer& at);
   int lineOf(const std::string& path, const nlohmann::json& v);
+  // Whether `path` is a regular file. A file found is remembered: every
+  // scene names the same art again and again, and a scene load looks each
+  // name up. One not found is looked for again the next time.
+  bool isFile(const std::string& path);
 
  private:
   const JsonText& read(const std::string& path);
@@ -95,6 +100,7 @@ class SceneLibrary {
   // the paths share long beginnings.
   std::unordered_map<std::string, JsonText> parsed_;
   std::unordered_map<std::string, std::string> texts_;
+  std::unordered_set<std::string> files_;
 };
 
 // A scene read and checked, turned into objects a few at a time.

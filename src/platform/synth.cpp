@@ -5,7 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <sstream>
 
@@ -492,85 +495,137 @@ double shape(double phase, double dt) {
 // and sounds the same.
 constexpr long long kControlStep = 16;
 
-template <Wave W>
-void renderEventAs(const Voice& v, const Event& e, int rate, Noise& noise, std::vector<double>& out) {
-  const double sr = rate;
-  const double span = e.held + e.release;
-  const auto n = static_cast<long long>(out.size());
-  const long long first = std::max(0LL, static_cast<long long>(std::ceil(e.start * sr)));
-  const long long last = std::min(n, static_cast<long long>(std::ceil((e.start + span) * sr)));
-  if (first >= last) return;
+// One note's samples, written a range at a time: its oscillators' phases and
+// pitch carry over from one range to the next.
+class EventRender {
+ public:
+  EventRender(const Voice& v, Event e, int rate, Noise& noise, std::vector<double>& out)
+      : v_(&v), e_(std::move(e)), sr_(rate), noise_(&noise), out_(&out) {
+    const double span = e_.held + e_.release;
+    const auto n = static_cast<long long>(out.size());
+    first_ = std::max(0LL, static_cast<long long>(std::ceil(e_.start * sr_)));
+    last_ = std::max(first_, std::min(n, static_cast<long long>(std::ceil((e_.start + span) * sr_))));
+    slideTime_ = v.slideTime > 0 ? v.slideTime : std::max(e_.held, 1e-6);
+    bends_ = v.slide != 0 || v.vibrato.depth > 0 || e_.pitchShift != 0;
+    // Every shape starts at a zero crossing (the saw at mid-ramp); the square cannot.
+    phase_.assign(e_.frequencies.size(), v.wave == Wave::Saw ? 0.5 : 0.0);
+    step_.resize(e_.frequencies.size());
+    if (v.wave != Wave::Noise) retune(0, step_);
+  }
+  long long length() const { return last_ - first_; }
+  // Samples [first + from, first + to).
+  void run(long long from, long long to) {
+    switch (v_->wave) {
+      case Wave::Sine: return runAs<Wave::Sine>(first_ + from, first_ + to);
+      case Wave::Square: return runAs<Wave::Square>(first_ + from, first_ + to);
+      case Wave::Triangle: return runAs<Wave::Triangle>(first_ + from, first_ + to);
+      case Wave::Saw: return runAs<Wave::Saw>(first_ + from, first_ + to);
+      case Wave::Noise: return runAs<Wave::Noise>(first_ + from, first_ + to);
+    }
+  }
 
-  const double slideTime = v.slideTime > 0 ? v.slideTime : std::max(e.held, 1e-6);
-  const bool bends = v.slide != 0 || v.vibrato.depth > 0 || e.pitchShift != 0;
-  const double maxStep = 0.45;  // cycles per sample: keep every partial below Nyquist
-  // Every shape starts at a zero crossing (the saw at mid-ramp); the square cannot.
-  std::vector<double> phase(e.frequencies.size(), W == Wave::Saw ? 0.5 : 0.0);
-  std::vector<double> step(e.frequencies.size());
-  auto retune = [&](double t) {
+ private:
+  static constexpr double kMaxStep = 0.45;  // cycles per sample: keep every partial below Nyquist
+
+  void retune(double t, std::vector<double>& step) const {
     double ratio = 1.0;
-    if (bends) {
-      const double semis = e.pitchShift + v.slide * std::min(1.0, t / slideTime) +
-                           v.vibrato.depth * std::sin(kTwoPi * v.vibrato.rate * t);
+    if (bends_) {
+      const double semis = e_.pitchShift + v_->slide * std::min(1.0, t / slideTime_) +
+                           v_->vibrato.depth * std::sin(kTwoPi * v_->vibrato.rate * t);
       ratio = std::exp2(semis / 12.0);
     }
-    for (std::size_t k = 0; k < step.size(); ++k) step[k] = std::min(e.frequencies[k] * ratio / sr, maxStep);
-  };
-  if constexpr (W != Wave::Noise) retune(0);
+    for (std::size_t k = 0; k < step.size(); ++k) step[k] = std::min(e_.frequencies[k] * ratio / sr_, kMaxStep);
+  }
 
-  for (long long i = first; i < last; ++i) {
-    const double t = static_cast<double>(i) / sr - e.start;
-    const double level = envelopeAt(v.envelope, t, e.held, e.release) * e.velocity;
-    double s = 0;
-    if constexpr (W == Wave::Noise) {
-      s = noise.bipolar();
-    } else {
-      if (bends && (i - first) % kControlStep == 0) retune(t);
-      for (std::size_t k = 0; k < phase.size(); ++k) {
-        s += shape<W>(phase[k], step[k]);
-        phase[k] += step[k];
-        if (phase[k] >= 1.0) phase[k] -= 1.0;
+  // The loop reads locals only: the stores to `out` could otherwise alias
+  // every member, which would be read again each sample.
+  template <Wave W>
+  void runAs(long long begin, long long end) {
+    double* out = out_->data();
+    const Envelope env = v_->envelope;
+    const double sr = sr_, start = e_.start, held = e_.held, release = e_.release, velocity = e_.velocity;
+    const long long first = first_;
+    const bool bends = bends_;
+    Noise noise = *noise_;
+    std::vector<double> phase = std::move(phase_), step = std::move(step_);
+    for (long long i = begin; i < end; ++i) {
+      const double t = static_cast<double>(i) / sr - start;
+      const double level = envelopeAt(env, t, held, release) * velocity;
+      double s = 0;
+      if constexpr (W == Wave::Noise) {
+        s = noise.bipolar();
+      } else {
+        if (bends && (i - first) % kControlStep == 0) retune(t, step);
+        for (std::size_t k = 0; k < phase.size(); ++k) {
+          s += shape<W>(phase[k], step[k]);
+          phase[k] += step[k];
+          if (phase[k] >= 1.0) phase[k] -= 1.0;
+        }
       }
+      out[static_cast<std::size_t>(i)] += s * level;
     }
-    out[static_cast<std::size_t>(i)] += s * level;
+    phase_ = std::move(phase);
+    step_ = std::move(step);
+    *noise_ = noise;
   }
-}
 
-void renderEvent(const Voice& v, const Event& e, int rate, Noise& noise, std::vector<double>& out) {
-  switch (v.wave) {
-    case Wave::Sine: return renderEventAs<Wave::Sine>(v, e, rate, noise, out);
-    case Wave::Square: return renderEventAs<Wave::Square>(v, e, rate, noise, out);
-    case Wave::Triangle: return renderEventAs<Wave::Triangle>(v, e, rate, noise, out);
-    case Wave::Saw: return renderEventAs<Wave::Saw>(v, e, rate, noise, out);
-    case Wave::Noise: return renderEventAs<Wave::Noise>(v, e, rate, noise, out);
-  }
-}
+  const Voice* v_;
+  Event e_;
+  double sr_;
+  Noise* noise_;
+  std::vector<double>* out_;
+  long long first_ = 0, last_ = 0;
+  double slideTime_ = 0;
+  bool bends_ = false;
+  std::vector<double> phase_, step_;
+};
 
-void applyTremolo(const Tremolo& tr, int rate, Noise& rng, std::vector<double>& buf) {
-  if (tr.depth <= 0 || tr.rate <= 0) return;
-  const double sr = rate;
-  if (!tr.random) {
-    for (std::size_t i = 0; i < buf.size(); ++i) {
-      const double m = 0.5 + 0.5 * std::sin(kTwoPi * tr.rate * static_cast<double>(i) / sr);
-      buf[i] *= 1.0 - tr.depth * m;
+// Amplitude modulation over a voice, a range at a time.
+class TremoloRender {
+ public:
+  TremoloRender(const Tremolo& tr, int rate, Noise& rng) : tr_(tr), sr_(rate) {
+    // Random levels at `rate` knots per second, eased from one to the next.
+    if (tr.random) {
+      step_ = sr_ / tr.rate;
+      from_ = rng.unit();
+      to_ = rng.unit();
     }
-    return;
+    rng_ = &rng;
   }
-  // Random levels at `rate` knots per second, eased from one to the next.
-  const double step = sr / tr.rate;
-  double from = rng.unit(), to = rng.unit();
-  double knot = 0;
-  for (std::size_t i = 0; i < buf.size(); ++i) {
-    while (static_cast<double>(i) >= knot + step) {
-      knot += step;
-      from = to;
-      to = rng.unit();
+  static bool active(const Tremolo& tr) { return tr.depth > 0 && tr.rate > 0; }
+  // On locals, as EventRender::runAs.
+  void run(std::vector<double>& buf, std::size_t begin, std::size_t end) {
+    const double rate = tr_.rate, depth = tr_.depth, sr = sr_;
+    if (!tr_.random) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const double m = 0.5 + 0.5 * std::sin(kTwoPi * rate * static_cast<double>(i) / sr);
+        buf[i] *= 1.0 - depth * m;
+      }
+      return;
     }
-    const double x = (static_cast<double>(i) - knot) / step;
-    const double m = from + (to - from) * x * x * (3.0 - 2.0 * x);
-    buf[i] *= 1.0 - tr.depth * (1.0 - m);
+    const double step = step_;
+    double from = from_, to = to_, knot = knot_;
+    Noise rng = *rng_;
+    for (std::size_t i = begin; i < end; ++i) {
+      while (static_cast<double>(i) >= knot + step) {
+        knot += step;
+        from = to;
+        to = rng.unit();
+      }
+      const double x = (static_cast<double>(i) - knot) / step;
+      const double m = from + (to - from) * x * x * (3.0 - 2.0 * x);
+      buf[i] *= 1.0 - depth * (1.0 - m);
+    }
+    from_ = from, to_ = to, knot_ = knot;
+    *rng_ = rng;
   }
-}
+
+ private:
+  Tremolo tr_;
+  double sr_;
+  Noise* rng_ = nullptr;
+  double step_ = 0, from_ = 0, to_ = 0, knot_ = 0;
+};
 
 // Two-pole state-variable filter, Butterworth damping.
 class Filter {
@@ -598,41 +653,6 @@ class Filter {
   static constexpr double kDamp = std::numbers::sqrt2;  // 1 / Q, Q = 0.707
   double a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
 };
-
-void applyFilters(const Voice& v, int rate, std::vector<double>& buf) {
-  if (v.highpass > 0) {
-    Filter f(v.highpass, rate);
-    for (auto& s : buf) s = f.step(s).second;
-  }
-  if (v.lowpass > 0) {
-    Filter f(v.lowpass, rate);
-    for (auto& s : buf) s = f.step(s).first;
-  }
-}
-
-// Feedback delay. A looping clip is treated as endless: the echo of its end
-// sounds at its start, found by running the delay over the clip a few times.
-void applyEcho(const Echo& e, bool loop, int rate, std::vector<double>& buf) {
-  const std::size_t n = buf.size();
-  const auto d = static_cast<std::size_t>(std::lround(e.delay * rate));
-  if (d == 0 || d >= n || e.mix <= 0) return;
-  std::vector<double> wet(n, 0.0);
-  int passes = 1;
-  if (loop && e.feedback > 0) {
-    const double perPass = std::pow(e.feedback, static_cast<double>(n) / static_cast<double>(d));
-    passes = perPass <= 0 ? 2 : std::clamp(static_cast<int>(std::ceil(std::log(1e-5) / std::log(perPass))) + 1, 2, 64);
-  }
-  for (int p = 0; p < passes; ++p) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i >= d) {
-        wet[i] = buf[i - d] + e.feedback * wet[i - d];
-      } else if (loop) {
-        wet[i] = buf[i + n - d] + e.feedback * wet[i + n - d];  // last pass's tail
-      }
-    }
-  }
-  for (std::size_t i = 0; i < n; ++i) buf[i] += e.mix * wet[i];
-}
 
 }  // namespace
 
@@ -695,45 +715,162 @@ double ClipBuffer::seconds() const {
   return static_cast<double>(samples.size()) / (static_cast<double>(sampleRate) * channels);
 }
 
-ClipBuffer renderClip(const ClipRecipe& r, int sampleRate) {
+// The work is a list of passes, each over a range of samples and run in
+// order; a pass's state (an oscillator's phase, a filter's memory, a random
+// stream) lives in its closure, so that it may stop after any sample and go
+// on from the next one with exactly the same arithmetic.
+struct ClipRender::Pass {
+  std::size_t length;
+  std::function<void(std::size_t, std::size_t)> run;
+};
+
+struct ClipRender::Streams {
+  Noise noise, wobble;
+};
+
+ClipRender::ClipRender(const ClipRecipe& r, int sampleRate) : recipe_(r), rate_(sampleRate) {
   if (sampleRate < 8000 || sampleRate > 192000)
     throw SynthError(r.name + ": sample rate must be between 8000 and 192000 (got " + std::to_string(sampleRate) + ")");
   if (!(r.duration > 0)) throw SynthError(r.name + ": duration must be above 0");
 
   const auto n = static_cast<std::size_t>(std::llround(r.duration * sampleRate));
-  std::vector<double> mix(n, 0.0), voice(n);
-  for (std::size_t vi = 0; vi < r.voices.size(); ++vi) {
-    const Voice& v = r.voices[vi];
-    Noise timing = streamFor(r.seed, vi, 1), noise = streamFor(r.seed, vi, 2), wobble = streamFor(r.seed, vi, 3);
-    std::fill(voice.begin(), voice.end(), 0.0);
-    for (const auto& e : voiceEvents(v, timing)) renderEvent(v, e, sampleRate, noise, voice);
-    applyTremolo(v.tremolo, sampleRate, wobble, voice);
-    applyFilters(v, sampleRate, voice);
-    for (std::size_t i = 0; i < n; ++i) mix[i] += voice[i] * v.volume;
+  mix_.assign(n, 0.0);
+  voice_.resize(n);
+  streams_.reserve(recipe_.voices.size());
+  for (std::size_t vi = 0; vi < recipe_.voices.size(); ++vi) {
+    const Voice& v = recipe_.voices[vi];
+    Noise timing = streamFor(r.seed, vi, 1);
+    streams_.push_back(std::make_unique<Streams>(Streams{streamFor(r.seed, vi, 2), streamFor(r.seed, vi, 3)}));
+    Streams& st = *streams_.back();
+    passes_.push_back({n, [this](std::size_t b, std::size_t e) { std::fill(voice_.begin() + b, voice_.begin() + e, 0.0); }});
+    for (auto& ev : voiceEvents(v, timing)) {
+      auto note = std::make_shared<EventRender>(v, std::move(ev), sampleRate, st.noise, voice_);
+      if (note->length() > 0)
+        passes_.push_back({static_cast<std::size_t>(note->length()), [note](std::size_t b, std::size_t e) {
+                             note->run(static_cast<long long>(b), static_cast<long long>(e));
+                           }});
+    }
+    if (TremoloRender::active(v.tremolo)) {
+      auto tr = std::make_shared<TremoloRender>(v.tremolo, sampleRate, st.wobble);
+      passes_.push_back({n, [this, tr](std::size_t b, std::size_t e) { tr->run(voice_, b, e); }});
+    }
+    // A filter runs on a local copy of its memory: in the closure, every
+    // store to a sample could alias it.
+    auto filter = [&](double cutoff, bool low) {
+      passes_.push_back({n, [this, low, f = Filter(cutoff, sampleRate)](std::size_t b, std::size_t e) mutable {
+                           Filter g = f;
+                           double* s = voice_.data();
+                           for (std::size_t i = b; i < e; ++i) {
+                             const auto [lowpassed, highpassed] = g.step(s[i]);
+                             s[i] = low ? lowpassed : highpassed;
+                           }
+                           f = g;
+                         }});
+    };
+    if (v.highpass > 0) filter(v.highpass, false);
+    if (v.lowpass > 0) filter(v.lowpass, true);
+    passes_.push_back({n, [this, volume = v.volume](std::size_t b, std::size_t e) {
+                         double* m = mix_.data();
+                         const double* s = voice_.data();
+                         for (std::size_t i = b; i < e; ++i) m[i] += s[i] * volume;
+                       }});
   }
-  if (r.echo) applyEcho(*r.echo, r.loop, sampleRate, mix);
+  if (r.echo) addEcho(*r.echo);
 
   // Fade the edges: a cut tail (or a loop's seam) must not click.
   const std::size_t fade = std::min(n / 4, static_cast<std::size_t>(kEdgeFade * sampleRate));
-  for (std::size_t i = 0; i < fade; ++i) {
-    const double k = static_cast<double>(i) / static_cast<double>(fade);
-    mix[n - 1 - i] *= k;
-    if (r.loop) mix[i] *= k;
-  }
+  passes_.push_back({fade, [this, fade, n](std::size_t b, std::size_t e) {
+                       for (std::size_t i = b; i < e; ++i) {
+                         const double k = static_cast<double>(i) / static_cast<double>(fade);
+                         mix_[n - 1 - i] *= k;
+                         if (recipe_.loop) mix_[i] *= k;
+                       }
+                     }});
+  passes_.push_back({n, [this](std::size_t b, std::size_t e) {
+                       const double gain = recipe_.gain;
+                       double peak = peak_;
+                       double* m = mix_.data();
+                       for (std::size_t i = b; i < e; ++i) {
+                         m[i] *= gain;
+                         peak = std::max(peak, std::abs(m[i]));
+                       }
+                       peak_ = peak;
+                     }});
+  out_.sampleRate = sampleRate;
+  out_.loop = r.loop;
+  out_.samples.resize(n);
+  passes_.push_back({n, [this](std::size_t b, std::size_t e) {
+                       const double scale = peak_ > kPeak ? kPeak / peak_ : 1.0;
+                       float* out = out_.samples.data();
+                       const double* m = mix_.data();
+                       for (std::size_t i = b; i < e; ++i) out[i] = static_cast<float>(m[i] * scale);
+                     }});
+}
 
-  double peak = 0;
-  for (auto& s : mix) {
-    s *= r.gain;
-    peak = std::max(peak, std::abs(s));
-  }
-  const double scale = peak > kPeak ? kPeak / peak : 1.0;
+ClipRender::~ClipRender() = default;
 
-  ClipBuffer out;
-  out.sampleRate = sampleRate;
-  out.loop = r.loop;
-  out.samples.resize(n);
-  for (std::size_t i = 0; i < n; ++i) out.samples[i] = static_cast<float>(mix[i] * scale);
-  return out;
+// Feedback delay. A looping clip is treated as endless: the echo of its end
+// sounds at its start, found by running the delay over the clip a few times.
+void ClipRender::addEcho(const Echo& e) {
+  const std::size_t n = mix_.size();
+  const auto d = static_cast<std::size_t>(std::lround(e.delay * rate_));
+  if (d == 0 || d >= n || e.mix <= 0) return;
+  const bool loop = recipe_.loop;
+  int passes = 1;
+  if (loop && e.feedback > 0) {
+    const double perPass = std::pow(e.feedback, static_cast<double>(n) / static_cast<double>(d));
+    passes = perPass <= 0 ? 2 : std::clamp(static_cast<int>(std::ceil(std::log(1e-5) / std::log(perPass))) + 1, 2, 64);
+  }
+  passes_.push_back({0, [this, n](std::size_t, std::size_t) { wet_.assign(n, 0.0); }});
+  for (int p = 0; p < passes; ++p)
+    passes_.push_back({n, [this, n, d, loop, feedback = e.feedback](std::size_t b, std::size_t end) {
+                         double* wet = wet_.data();
+                         const double* m = mix_.data();
+                         for (std::size_t i = b; i < end; ++i) {
+                           if (i >= d) {
+                             wet[i] = m[i - d] + feedback * wet[i - d];
+                           } else if (loop) {
+                             wet[i] = m[i + n - d] + feedback * wet[i + n - d];  // last pass's tail
+                           }
+                         }
+                       }});
+  passes_.push_back({n, [this, mix = e.mix](std::size_t b, std::size_t end) {
+                       for (std::size_t i = b; i < end; ++i) mix_[i] += mix * wet_[i];
+                     }});
+}
+
+bool ClipRender::step(std::size_t samples) {
+  while (pass_ < passes_.size()) {
+    Pass& p = passes_[pass_];
+    const std::size_t to = p.length - at_ > samples ? at_ + samples : p.length;
+    if (to > at_ || p.length == 0) p.run(at_, to);
+    samples -= to - at_;
+    at_ = to;
+    if (at_ < p.length) return false;
+    ++pass_;
+    at_ = 0;
+    if (samples == 0 && pass_ < passes_.size()) return false;
+  }
+  return true;
+}
+
+bool ClipRender::done() const { return pass_ == passes_.size(); }
+
+double ClipRender::progress() const {
+  return passes_.empty() ? 1.0 : static_cast<double>(pass_) / static_cast<double>(passes_.size());
+}
+
+ClipBuffer ClipRender::take() {
+  mix_ = {};
+  voice_ = {};
+  wet_ = {};
+  return std::move(out_);
+}
+
+ClipBuffer renderClip(const ClipRecipe& r, int sampleRate) {
+  ClipRender render(r, sampleRate);
+  render.step(std::numeric_limits<std::size_t>::max());
+  return render.take();
 }
 
 }  // namespace gf

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -120,5 +122,37 @@ struct ClipBuffer {
 // recipe always renders the same samples. Looping clips start and end at
 // silence so that they repeat without a click.
 ClipBuffer renderClip(const ClipRecipe& r, int sampleRate);
+
+// The same clip rendered a piece at a time, for a front end that has no
+// thread to give it and cannot wait a whole long clip in one frame: any
+// pieces make the samples renderClip makes.
+class ClipRender {
+ public:
+  // Throws SynthError as renderClip does.
+  ClipRender(const ClipRecipe& r, int sampleRate);
+  ~ClipRender();
+  ClipRender(const ClipRender&) = delete;
+  ClipRender& operator=(const ClipRender&) = delete;
+  // About `samples` samples' worth of work more (each pass over the clip
+  // counts its samples); true once the clip is whole.
+  bool step(std::size_t samples);
+  bool done() const;
+  double progress() const;  // the passes run, from 0 to 1
+  // The clip, once done.
+  ClipBuffer take();
+
+ private:
+  struct Pass;
+  struct Streams;
+  void addEcho(const Echo& e);
+  ClipRecipe recipe_;
+  int rate_;
+  std::vector<std::unique_ptr<Streams>> streams_;
+  std::vector<Pass> passes_;
+  std::size_t pass_ = 0, at_ = 0;
+  std::vector<double> mix_, voice_, wet_;
+  double peak_ = 0;
+  ClipBuffer out_;
+};
 
 }  // namespace gf

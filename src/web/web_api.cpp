@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/view.h"
 #include "platform/picture_memo.h"
 #include "platform/scene.h"
+#include "platform/synth.h"
 #include "web/DrawPack.h"
 #include "web/StoreHost.h"
 
@@ -35,6 +38,8 @@ struct Session {
   std::vector<std::string> notices;
   std::vector<std::string> clips;
   std::vector<float> samples, curve;
+  std::map<int, std::unique_ptr<ClipRender>> renders;  // clips being rendered a piece at a time
+  int nextRender = 0;
   std::array<float, 5> changed{};
   std::size_t logRead = 0;
   std::string error, line;
@@ -256,23 +261,38 @@ const char* gf_clip_name(int index) {
   return index >= 0 && index < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(index)].c_str() : "";
 }
 
-int gf_clip_render(const char* clip, int sampleRate) {
+int gf_clip_begin(const char* clip, int sampleRate) {
   Session& s = session();
   if (!running() || !clip) return -1;
-  // The desktop's job, run here and now: the page has no threads.
-  ClipJob job(clipRecipePath(s.game->world->config().assetsDir, clip), sampleRate);
-  job.run();
   try {
-    if (job.error) std::rethrow_exception(job.error);
+    const std::string path = clipRecipePath(s.game->world->config().assetsDir, clip);
+    const int handle = s.nextRender++;
+    s.renders.emplace(handle, std::make_unique<ClipRender>(loadClipRecipe(path), sampleRate));
+    return handle;
   } catch (const std::exception& e) {
     s.error = std::string("cannot play sound '") + clip + "': " + e.what();
     return -1;
-  } catch (...) {
-    s.error = std::string("cannot play sound '") + clip + "'";
-    return -1;
   }
-  s.samples = job.clip->samples;
-  return static_cast<int>(s.samples.size());
+}
+
+int gf_clip_step(int handle, int samples) {
+  Session& s = session();
+  const auto it = s.renders.find(handle);
+  if (it == s.renders.end()) return -1;
+  if (!it->second->step(static_cast<std::size_t>(std::max(samples, 1)))) return 0;
+  s.samples = it->second->take().samples;
+  s.renders.erase(it);
+  return 1;
+}
+
+int gf_clip_sample_count(void) { return static_cast<int>(session().samples.size()); }
+
+int gf_clip_render(const char* clip, int sampleRate) {
+  const int handle = gf_clip_begin(clip, sampleRate);
+  if (handle < 0) return -1;
+  while (gf_clip_step(handle, std::numeric_limits<int>::max()) == 0) {
+  }
+  return gf_clip_sample_count();
 }
 const float* gf_clip_samples(void) { return session().samples.data(); }
 

@@ -67,6 +67,15 @@ const char* gf_clip_name(int index);
 // Renders a clip by our synthesiser at `sampleRate`, at once, on this
 // thread: mono samples, or -1 (gf_last_error() says why).
 int gf_clip_render(const char* clip, int sampleRate);
+// The same clip a piece at a time, for the spare time of a frame (a tune
+// takes some 50 ms whole): begin gives a handle, or -1 (gf_last_error());
+// each step renders about `samples` samples' worth more, and says 1 once the
+// clip is whole (its samples then in gf_clip_samples, gf_clip_render's
+// count of them in gf_clip_sample_count, the handle gone), 0 while it is
+// not, -1 for no such handle.
+int gf_clip_begin(const char* clip, int sampleRate);
+int gf_clip_step(int handle, int samples);
+int gf_clip_sample_count(void);
 const float* gf_clip_samples(void);
 // The desktop mixer's soft limit, sampled for a wave shaper: n points over
 // inputs -range .. range.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,38 @@ TEST(SynthRender, LoudMixIsScaledBelowClippingNotSilenced) {
   for (float s : b.samples) peak = std::max(peak, std::abs(s));
   EXPECT_LE(peak, 0.98f);
   EXPECT_GT(peak, 0.95f);
+}
+
+// A page renders its clips a piece at a time between frames: whatever the
+// pieces, and wherever one ends (inside a note, a filter or an echo pass),
+// the samples are those of the clip rendered at once. The game's own recipes
+// hold every kind of voice, echo and loop.
+TEST(SynthRender, RenderedInPiecesTheSameSamplesAsAtOnce) {
+  for (const auto& e : fs::directory_iterator(soundsDir())) {
+    if (e.path().extension() != ".json") continue;
+    const gf::ClipRecipe recipe = gf::loadClipRecipe(e.path().string());
+    constexpr int rate = 22050;
+    const auto whole = gf::renderClip(recipe, rate);
+    for (std::size_t piece : {std::size_t{1} << 16, std::size_t{997}}) {
+      SCOPED_TRACE(recipe.name + " in pieces of " + std::to_string(piece));
+      gf::ClipRender render(recipe, rate);
+      int steps = 1;
+      for (double before = -1; !render.step(piece); ++steps) {
+        ASSERT_GE(render.progress(), before);
+        before = render.progress();
+      }
+      EXPECT_TRUE(render.done());
+      const auto pieces = render.take();
+      EXPECT_EQ(pieces.sampleRate, rate);
+      EXPECT_EQ(pieces.loop, recipe.loop);
+      ASSERT_EQ(pieces.samples.size(), whole.samples.size());
+      EXPECT_EQ(std::memcmp(pieces.samples.data(), whole.samples.data(), whole.samples.size() * sizeof(float)), 0);
+      if (whole.samples.size() > 4 * piece) {
+        EXPECT_GT(steps, 4);
+      }
+    }
+  }
+  EXPECT_THROW(gf::ClipRender(parse(R"({ "duration": 1, "voices": [] })"), 4000), gf::SynthError);
 }
 
 TEST(SynthRender, RejectsUnusableSampleRates) {

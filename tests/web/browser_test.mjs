@@ -282,6 +282,7 @@ async function journey(name, width, height) {
   report[`${name} worst frame ms`] = await p.page.evaluate(() => window.gfStats.worstFrameMs);
   report[`${name} worst frame while art is prepared ms`] = await p.page.evaluate(() => window.gfStats.worstWarmFrameMs);
   report[`${name}: of which the tick that began it ms`] = await p.page.evaluate(() => window.gfStats.slowestWarm.tickMs || 0);
+  report[`${name}: of which sound ms`] = await p.page.evaluate(() => window.gfStats.slowestWarm.soundMs || 0);
   report[`${name} art cache MiB`] = await p.page.evaluate(() => window.gfStats.artBytes / 1048576);
   await p.context.close();
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/mixer.h"
 #include "platform/log.h"
@@ -182,6 +184,27 @@ TEST_F(WebApi, VoicesFollowTheMixersRuleAndClipsRenderOnThisThread) {
   EXPECT_GT(peak, 0.01f);
   EXPECT_LE(peak, 0.98f);
   EXPECT_EQ(gf_clip_render("no_such_clip", 48000), -1);
+  EXPECT_NE(std::string(gf_last_error()).find("no_such_clip"), std::string::npos);
+
+  // The page renders a tune a piece at a time, two at once, the one it
+  // needs now before the one ahead: the samples are those rendered at once.
+  const int tuneSamples = gf_clip_render("menu_music", 22050);
+  ASSERT_GT(tuneSamples, 0);
+  const std::vector<float> tune(gf_clip_samples(), gf_clip_samples() + tuneSamples);
+  const int ahead = gf_clip_begin("level_music", 22050), now = gf_clip_begin("menu_music", 22050);
+  ASSERT_GE(ahead, 0);
+  ASSERT_GE(now, 0);
+  ASSERT_NE(ahead, now);
+  EXPECT_EQ(gf_clip_step(ahead, 4096), 0);
+  int pieces = 1;
+  for (; gf_clip_step(now, 4096) == 0; ++pieces) ASSERT_LT(pieces, 100000);
+  EXPECT_GT(pieces, 10);
+  ASSERT_EQ(gf_clip_sample_count(), tuneSamples);
+  EXPECT_EQ(std::memcmp(gf_clip_samples(), tune.data(), tune.size() * sizeof(float)), 0);
+  EXPECT_EQ(gf_clip_step(now, 4096), -1) << "a finished render's handle is gone";
+  while (gf_clip_step(ahead, 1 << 20) == 0) {
+  }
+  EXPECT_EQ(gf_clip_begin("no_such_clip", 48000), -1);
   EXPECT_NE(std::string(gf_last_error()).find("no_such_clip"), std::string::npos);
 
   // Below the knee a sum passes as it is; above, it bends below full scale.

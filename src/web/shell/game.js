@@ -102,7 +102,9 @@
       voices: f('gf_voices', 'number', []),
       clipCount: f('gf_clip_count', 'number', []),
       clipName: f('gf_clip_name', 'string', ['number']),
-      clipRender: f('gf_clip_render', 'number', ['string', 'number']),
+      clipBegin: f('gf_clip_begin', 'number', ['string', 'number']),
+      clipStep: f('gf_clip_step', 'number', ['number', 'number']),
+      clipSampleCount: f('gf_clip_sample_count', 'number', []),
       clipSamples: f('gf_clip_samples', 'number', []),
       limiterCurve: f('gf_limiter_curve', 'number', ['number', 'number']),
       noticeCount: f('gf_notice_count', 'number', []),
@@ -452,7 +454,7 @@
   // at the context's rate, a few per frame; the desktop's soft limit on the
   // master bus. The context starts at the first touch, as browsers require.
 
-  const sound = { ctx: null, master: null, buffers: new Map(), queue: [], voices: new Map() };
+  const sound = { ctx: null, master: null, buffers: new Map(), renders: new Map(), queue: [], voices: new Map() };
   const LIMIT_RANGE = 4;
 
   function startSound() {
@@ -475,26 +477,62 @@
     if (sound.ctx.state === 'suspended') sound.ctx.resume();
   }
 
-  function clipBuffer(name) {
-    let b = sound.buffers.get(name);
-    if (b !== undefined) return b;
-    const n = api.clipRender(name, sound.ctx.sampleRate);
-    if (n < 0) {
-      console.warn(api.lastError());
-      sound.buffers.set(name, null);
-      return null;
-    }
-    b = sound.ctx.createBuffer(1, Math.max(1, n), sound.ctx.sampleRate);
-    b.copyToChannel(heapF32(api.clipSamples(), n), 0);
-    sound.buffers.set(name, b);
-    return b;
+  // A clip is rendered a piece at a time, within SOUND_MS of a frame: a tune
+  // takes some 50 ms whole, too long for one. One needed now (a voice waits
+  // for it, and starts at the place the world holds when it is there) goes
+  // before those rendered ahead. Short ones finish in the frame that asks.
+  const SOUND_MS = 4, CLIP_PIECE = 4096;
+  let soundUntil = 0, soundFrame = -1;
+  function soundTimeLeft() {
+    if (soundFrame !== stats.frames) { soundFrame = stats.frames; soundUntil = performance.now() + SOUND_MS; }
+    return performance.now() < soundUntil;
   }
 
-  // One clip a frame ahead of its first use: the frame after a touch plays.
+  // The clip's buffer; null for one that cannot be rendered, undefined while
+  // it is not whole yet.
+  function clipBuffer(name) {
+    const b = sound.buffers.get(name);
+    if (b !== undefined) return b;
+    if (!sound.renders.has(name)) {
+      const handle = api.clipBegin(name, sound.ctx.sampleRate);
+      if (handle < 0) {
+        console.warn(api.lastError());
+        sound.buffers.set(name, null);
+        return null;
+      }
+      sound.renders.set(name, handle);
+    }
+    return renderSome(name);
+  }
+
+  // At least one piece, then more while the frame's time for sound lasts.
+  function renderSome(name) {
+    const handle = sound.renders.get(name);
+    do {
+      const r = api.clipStep(handle, CLIP_PIECE);
+      if (r === 0) continue;
+      sound.renders.delete(name);
+      if (r < 0) { sound.buffers.set(name, null); return null; }
+      const n = api.clipSampleCount();
+      const b = sound.ctx.createBuffer(1, Math.max(1, n), sound.ctx.sampleRate);
+      b.copyToChannel(heapF32(api.clipSamples(), n), 0);
+      sound.buffers.set(name, b);
+      return b;
+    } while (soundTimeLeft());
+    return undefined;
+  }
+
+  // The frame's time left for sound: the clips begun first, then the next
+  // ahead of its first use.
   function renderAhead() {
-    while (sound.queue.length) {
-      const name = sound.queue.shift();
-      if (!sound.buffers.has(name)) { clipBuffer(name); return; }
+    for (const name of sound.renders.keys()) {
+      if (!soundTimeLeft()) return;
+      renderSome(name);
+    }
+    while (sound.queue.length && soundTimeLeft()) {
+      const name = sound.queue[0];
+      if (sound.buffers.has(name)) { sound.queue.shift(); continue; }
+      clipBuffer(name);
     }
   }
 
@@ -588,7 +626,7 @@
   // prepared; a picture only when the list changed.
 
   let running = false, warming = false, dirty = true, last = 0;
-  let noticesWereShown = false;
+  let noticesWereShown = false, soundStart = 0;
 
   function frame(ts) {
     if (!running) return;
@@ -602,12 +640,16 @@
       ++stats.ticks;
       if (flags & 4) return fail(api.lastError());
       if (flags & 2) { readList(); dirty = true; }
+      soundStart = performance.now();
       syncSound();
     }
     if (readNotices()) { dirty = true; changed(null); }
     const shown = noticesShown();
     if (shown !== noticesWereShown) { noticesWereShown = shown; dirty = true; changed(null); }
-    const tickMs = performance.now() - tickStart;
+    // The sound's share (a clip rendered for a voice) apart from the tick's.
+    const soundMs = soundStart ? performance.now() - soundStart : 0;
+    const tickMs = performance.now() - tickStart - soundMs;
+    soundStart = 0;
     let warmedNow = false;
     if (dirty) {
       warmedNow = warming;
@@ -631,7 +673,7 @@
     const ms = performance.now() - start;
     if ((warming || warmedNow) && ms > stats.worstWarmFrameMs) {
       stats.worstWarmFrameMs = ms;
-      stats.slowestWarm = { ms, tickMs, scene: stats.scene };
+      stats.slowestWarm = { ms, tickMs, soundMs, scene: stats.scene };
     }
     else if (stats.frames > 1) {
       stats.worstFrameMs = Math.max(stats.worstFrameMs, ms);
