@@ -490,7 +490,7 @@
 
   // The clip's buffer; null for one that cannot be rendered, undefined while
   // it is not whole yet.
-  function clipBuffer(name) {
+  function clipBuffer(name, more = soundTimeLeft, piece = CLIP_PIECE) {
     const b = sound.buffers.get(name);
     if (b !== undefined) return b;
     if (!sound.renders.has(name)) {
@@ -502,14 +502,14 @@
       }
       sound.renders.set(name, handle);
     }
-    return renderSome(name);
+    return renderSome(name, more, piece);
   }
 
   // At least one piece, then more while the frame's time for sound lasts.
-  function renderSome(name) {
+  function renderSome(name, more = soundTimeLeft, piece = CLIP_PIECE) {
     const handle = sound.renders.get(name);
     do {
-      const r = api.clipStep(handle, CLIP_PIECE);
+      const r = api.clipStep(handle, piece);
       if (r === 0) continue;
       sound.renders.delete(name);
       if (r < 0) { sound.buffers.set(name, null); return null; }
@@ -518,21 +518,25 @@
       b.copyToChannel(heapF32(api.clipSamples(), n), 0);
       sound.buffers.set(name, b);
       return b;
-    } while (soundTimeLeft());
+    } while (more());
     return undefined;
   }
 
-  // The frame's time left for sound: the clips begun first, then the next
-  // ahead of its first use.
-  function renderAhead() {
+  // Clips no voice waits for yet are rendered only in what a frame leaves of
+  // its first AHEAD_MS, in small pieces, so that a busy frame of play is not
+  // made longer by them: the clips begun first, then the next ahead of its
+  // first use. (A voice that waits renders its clip in syncSound.)
+  const AHEAD_MS = 2, AHEAD_PIECE = 1024;
+  function renderAhead(frameStart) {
+    const more = () => performance.now() < frameStart + AHEAD_MS && soundTimeLeft();
     for (const name of sound.renders.keys()) {
-      if (!soundTimeLeft()) return;
-      renderSome(name);
+      if (!more()) return;
+      renderSome(name, more, AHEAD_PIECE);
     }
-    while (sound.queue.length && soundTimeLeft()) {
+    while (sound.queue.length && more()) {
       const name = sound.queue[0];
       if (sound.buffers.has(name)) { sound.queue.shift(); continue; }
-      clipBuffer(name);
+      clipBuffer(name, more, AHEAD_PIECE);
     }
   }
 
@@ -666,7 +670,7 @@
         }
       }
     }
-    if (sound.ctx) renderAhead();
+    if (sound.ctx) renderAhead(start);
     for (let p; (p = api.logNext());) console.info('goblin-floor: ' + M.UTF8ToString(p));
     stats.scene = api.scene();
     ++stats.frames;
