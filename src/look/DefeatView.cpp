@@ -19,8 +19,9 @@ void DefeatView::bind(gf::ClassBinder<DefeatView>& b) {
 
 void DefeatView::onUpdate() {
   for (std::string_view tag : {game::kSmallTable, game::kMediumTable})
-    for (gf::GameObject* table : findAllWithTag(tag))
-      if (gf::GameObject* mark = table->childByName(kMark)) mark->setActive(true);
+    forEachWithTag(tag, [](gf::GameObject& table) {
+      if (gf::GameObject* mark = table.childByName(kMark)) mark->setActive(true);
+    });
 }
 
 void DefeatView::showBoard(bool on) {

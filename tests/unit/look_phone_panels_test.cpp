@@ -53,14 +53,9 @@ std::vector<std::string> overlappingButtons(const gf::World& world) {
 }
 
 TEST(PhonePanels, EveryPanelMenuAndTutorialIsForAFingerAndNothingOverlaps) {
-  const gf::FontMetrics font = gf::FontMetrics::load(std::string(GF_SOURCE_DIR "/assets/") + gf::kTextFont);
-  gf::Log log;
-  gf::MemoryStoreBackend backend;
-  gf::Store store{backend, log};
-  gf::WorldConfig cfg;
-  cfg.scenesDirs = {GF_SOURCE_DIR "/scenes"};
-  cfg.assetsDir = GF_SOURCE_DIR "/assets";
-  gf::World world(cfg, log, store);
+  gftest::phone::GameScenes game;
+  gf::World& world = game.world;
+  const gf::FontMetrics& font = game.font;
 
   const auto rest = [](const gf::GameObject& o) { return !levelHud(o); };
   int panels = 0;

@@ -64,14 +64,9 @@ std::string offPaper(const gf::FontMetrics& f, const gf::Text& t, gf::Rect box, 
 }
 
 TEST(TextFit, EveryAuthoredTextFitsItsBoxAtBothSizes) {
-  const gf::FontMetrics font = gf::FontMetrics::load(std::string(GF_SOURCE_DIR "/assets/") + gf::kTextFont);
-  gf::Log log;
-  gf::MemoryStoreBackend backend;
-  gf::Store store{backend, log};
-  gf::WorldConfig cfg;
-  cfg.scenesDirs = {GF_SOURCE_DIR "/scenes"};
-  cfg.assetsDir = GF_SOURCE_DIR "/assets";
-  gf::World world(cfg, log, store);
+  gftest::phone::GameScenes game;
+  gf::World& world = game.world;
+  const gf::FontMetrics& font = game.font;
 
   int texts = 0;
   for (const std::string& scene : world.scenes().names()) {

@@ -11,7 +11,13 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/log.h"
+#include "platform/store.h"
 #include "platform/world.h"
+
+#ifndef GF_SOURCE_DIR
+#define GF_SOURCE_DIR "."
+#endif
 
 namespace gftest::phone {
 
@@ -50,6 +56,22 @@ inline std::string misfit(const gf::FontMetrics& f, const std::string& text, flo
   }
   return {};
 }
+
+// The game's own scenes (no test fixtures, so that every scene listed is one a
+// player sees) on an in-memory store, and the text font: what the measures read.
+struct GameScenes {
+  static gf::WorldConfig config() {
+    gf::WorldConfig cfg;
+    cfg.scenesDirs = {GF_SOURCE_DIR "/scenes"};
+    cfg.assetsDir = GF_SOURCE_DIR "/assets";
+    return cfg;
+  }
+  gf::Log log;
+  gf::MemoryStoreBackend backend;
+  gf::Store store{backend, log};
+  gf::World world{config(), log, store};
+  const gf::FontMetrics font = gf::FontMetrics::load(std::string(GF_SOURCE_DIR "/assets/") + gf::kTextFont);
+};
 
 using Pick = std::function<bool(const gf::GameObject&)>;
 
