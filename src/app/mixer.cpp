@@ -1,7 +1,6 @@
 #include "app/mixer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -93,17 +92,6 @@ void ClipJob::run() noexcept {
 
 void BackgroundClipRenderer::start(ClipJobPtr job) {
   running_.push_back(std::async(std::launch::async, [job = std::move(job)] { job->run(); }));
-}
-
-std::size_t SteppedClipRenderer::renderFor(double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    if (queue_.empty()) break;
-    const ClipJobPtr job = std::move(queue_.front());
-    queue_.pop_front();
-    job->run();
-  } while (std::chrono::steady_clock::now() < until);
-  return queue_.size();
 }
 
 ClipLibrary::ClipLibrary(std::string assetsDir, int sampleRate, Log& log, std::unique_ptr<ClipRenderer> renderer)

@@ -1,7 +1,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
@@ -100,20 +99,6 @@ class BackgroundClipRenderer : public ClipRenderer {
 
  private:
   std::vector<std::future<void>> running_;
-};
-
-// Clips rendered only when the front end says, between frames: for a
-// program without threads (the browser build).
-class SteppedClipRenderer : public ClipRenderer {
- public:
-  void start(ClipJobPtr job) override { queue_.push_back(std::move(job)); }
-  // Renders waiting clips in the order asked for, at least one, until
-  // `seconds` have passed; returns how many still wait.
-  std::size_t renderFor(double seconds);
-  std::size_t waiting() const { return queue_.size(); }
-
- private:
-  std::deque<ClipJobPtr> queue_;
 };
 
 // Clips rendered from their recipes once, by the renderer given, and kept.

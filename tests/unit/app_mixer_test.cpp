@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <thread>
 
 #include "app/mixer.h"
@@ -167,12 +168,34 @@ TEST(FrontendClips, RendersRecipesInTheBackgroundAndLogsABadOneOnce) {
   EXPECT_EQ(said(), 1);
 }
 
-// Without threads (the browser) nothing renders until the front end gives it
-// time between frames, and then at least one clip each time, in the order asked.
+// A renderer that runs its clips only when told, in the order asked: the
+// library's own rules (a clip asked twice is rendered once, a bad recipe is
+// tried and told once) seen without threads.
+class SteppedClipRenderer : public gf::ClipRenderer {
+ public:
+  void start(gf::ClipJobPtr job) override { queue_.push_back(std::move(job)); }
+  // Renders waiting clips, at least one, until `seconds` have passed;
+  // returns how many still wait.
+  std::size_t renderFor(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+      if (queue_.empty()) break;
+      const gf::ClipJobPtr job = std::move(queue_.front());
+      queue_.pop_front();
+      job->run();
+    } while (std::chrono::steady_clock::now() < until);
+    return queue_.size();
+  }
+  std::size_t waiting() const { return queue_.size(); }
+
+ private:
+  std::deque<gf::ClipJobPtr> queue_;
+};
+
 TEST(FrontendClips, SteppedRendererRendersOnlyWhenGivenTime) {
   gf::Log log;
-  auto owned = std::make_unique<gf::SteppedClipRenderer>();
-  gf::SteppedClipRenderer& stepped = *owned;
+  auto owned = std::make_unique<SteppedClipRenderer>();
+  SteppedClipRenderer& stepped = *owned;
   gf::ClipLibrary lib(GF_SOURCE_DIR "/assets", 22050, log, std::move(owned));
   EXPECT_EQ(lib.get("click"), nullptr);
   EXPECT_EQ(lib.get("no_such_clip"), nullptr);
